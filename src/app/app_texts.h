@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace velmora {
+
+// Texts of the Load File and Update commands, used exactly as they stand.
+inline constexpr std::string_view kHexToBinFailed = "*** Error: Hex_to_Bin failed !";
+inline constexpr std::string_view kCodeFileTooLarge = "Code file is too large !";
+inline constexpr std::string_view kCodeFileCannotBeOpened = "Code file cannot be opened !";
+
+}  // namespace velmora

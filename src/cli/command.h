@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace velmora::cli {
+
+// One subcommand of velmora-cli: it declares its options on the parser, and runs when the
+// user named it.
+class Command {
+ public:
+  virtual ~Command() = default;
+  // Adds the subcommand and its options to `app`; returns the subcommand's parser.
+  virtual CLI::App* Register(CLI::App& app) = 0;
+  // Runs after a successful parse; returns the exit code.
+  [[nodiscard]] virtual int Run() = 0;
+};
+
+// Every subcommand, in the order that --help lists them.
+[[nodiscard]] std::vector<std::unique_ptr<Command>> MakeCommands();
+
+}  // namespace velmora::cli
