@@ -114,16 +114,9 @@ struct Record {
   return true;
 }
 
-}  // namespace
-
-bool Hex_to_Bin(const std::uint8_t* text, std::uint32_t length, std::uint8_t fill,
-                CodeSpan destination, std::uint32_t& size) {
-  // 1. The destination takes the fill value first, also when the text is refused.
-  std::fill(destination.begin(), destination.end(), fill);
-  if (length == 0 || text[0] != ':') return false;
-
-  // 2. Walk the records from the first ':' until the end-of-file record.
-  const HexText hex(text, length);
+// Walks the records from the first ':' to the end-of-file record; false when the text is
+// refused part way.
+bool ConvertRecords(const HexText& hex, CodeSpan destination, std::uint32_t& size) {
   std::uint64_t base = 0;
   std::uint32_t highest = 0;
   std::uint64_t colon = 0;
@@ -146,9 +139,24 @@ bool Hex_to_Bin(const std::uint8_t* text, std::uint32_t length, std::uint8_t fil
         ok = SkipPayload(hex, record);
         break;
     }
-    // 3. Whatever stands between the data and the next ':' is passed over.
+    // Whatever stands between the data and the next ':' is passed over.
     if (!ok || !hex.NextColon(record.DataEnd(), colon)) return false;
   }
+}
+
+}  // namespace
+
+bool Hex_to_Bin(const std::uint8_t* text, std::uint32_t length, std::uint8_t fill,
+                CodeSpan destination, std::uint32_t& size) {
+  // 1. The destination takes the fill value first, also when the text is refused.
+  std::fill(destination.begin(), destination.end(), fill);
+  if (length == 0 || text[0] != ':') return false;
+
+  // 2. Convert the records. A text refused part way leaves no half image behind: the
+  //    destination holds only the fill value again.
+  if (ConvertRecords(HexText(text, length), destination, size)) return true;
+  std::fill(destination.begin(), destination.end(), fill);
+  return false;
 }
 
 }  // namespace velmora
