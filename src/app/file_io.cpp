@@ -12,7 +12,9 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
+std::error_code LastError() {
+  return {errno, std::generic_category()};
+}
 
 }  // namespace
 
@@ -34,10 +36,12 @@ FileContents ReadWholeFile(const std::string& path, std::size_t limit) {
       return result;
     }
     result.bytes.insert(result.bytes.end(), chunk, chunk + got);
-    if (got < sizeof chunk) break;
+    if (got < sizeof chunk)
+      break;
   }
   if (std::ferror(file.get())) {
-    const std::error_code error = errno != 0 ? LastError() : std::make_error_code(std::errc::io_error);
+    const std::error_code error =
+        errno != 0 ? LastError() : std::make_error_code(std::errc::io_error);
     return FileContents{ReadStatus::kCannotRead, {}, error};
   }
   result.status = ReadStatus::kOk;

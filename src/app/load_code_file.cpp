@@ -17,8 +17,8 @@ constexpr std::size_t kHexTextLimitBytes = std::numeric_limits<std::uint32_t>::m
 // Puts the file's bytes into the code buffer; false (after a box) when they are refused.
 bool FillCodeBuffer(const std::vector<std::uint8_t>& bytes, CodeImage& image, DialogView& view) {
   if (image.CodeFileIsHex) {
-    if (!Hex_to_Bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x00,
-                    image.CodeBuffer, image.CodeSize)) {
+    if (!Hex_to_Bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x00, image.CodeBuffer,
+                    image.CodeSize)) {
       view.ReportError(kHexToBinFailed);
       return false;
     }
@@ -39,10 +39,12 @@ LoadResult LoadCodeFile(CodeImage& image, DialogView& view) {
     view.ReportError(kCodeFileTooLarge);
     return {LoadOutcome::kRefused, {}};
   }
-  if (file.status != ReadStatus::kOk) return {LoadOutcome::kNotRead, file.error};
+  if (file.status != ReadStatus::kOk)
+    return {LoadOutcome::kNotRead, file.error};
 
   // 2. Convert or copy it into the code buffer.
-  if (!FillCodeBuffer(file.bytes, image, view)) return {LoadOutcome::kRefused, {}};
+  if (!FillCodeBuffer(file.bytes, image, view))
+    return {LoadOutcome::kRefused, {}};
 
   // 3. Sum it, then show it: the view receives the bytes before the fields change.
   image.CodeChecksum = SumBytes(image.Bytes());

@@ -20,7 +20,8 @@ int InfoCommand::Run() {
   auto image = std::make_unique<CodeImage>();  // 128 KiB: not for the stack
   ConsoleView view;
   ChooseCodeFile(file_, format_, *image);
-  if (!LoadChosenFile(*image, view)) return kExitFailure;
+  if (!LoadChosenFile(*image, view))
+    return kExitFailure;
   std::printf("File Name: %s\nCode Size: %s\nChecksum: %s\n",
               view.Field(CodeField::kFileName).c_str(), view.Field(CodeField::kCodeSize).c_str(),
               view.Field(CodeField::kChecksum).c_str());

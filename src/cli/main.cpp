@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
 
   auto commands = MakeCommands();
   std::vector<std::pair<CLI::App*, Command*>> parsers;
-  for (auto& command : commands) parsers.emplace_back(command->Register(app), command.get());
+  for (auto& command : commands)
+    parsers.emplace_back(command->Register(app), command.get());
 
   try {
     app.parse(argc, argv);
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     return code == 0 ? kExitOk : kExitUsage;
   }
   for (auto& [parser, command] : parsers) {
-    if (parser->parsed()) return command->Run();
+    if (parser->parsed())
+      return command->Run();
   }
   return kExitUsage;
 }

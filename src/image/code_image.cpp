@@ -10,7 +10,8 @@ bool IsHexFileName(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return false;
+  if (dot == std::string_view::npos)
+    return false;
   const std::string_view ext = name.substr(dot + 1);
   auto is = [&](std::size_t i, char lower) {
     return ext[i] == lower || ext[i] == static_cast<char>(lower - 'a' + 'A');
@@ -23,7 +24,9 @@ std::uint32_t SumBytes(std::span<const std::uint8_t> bytes) {
                          [](std::uint32_t sum, std::uint8_t b) { return sum + b; });
 }
 
-std::string FormatCodeSize(std::uint32_t size) { return std::to_string(size) + " Bytes"; }
+std::string FormatCodeSize(std::uint32_t size) {
+  return std::to_string(size) + " Bytes";
+}
 
 std::string FormatChecksum(std::uint32_t checksum) {
   char text[8];

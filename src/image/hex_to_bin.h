@@ -20,7 +20,8 @@ namespace velmora {
 // - Types: 00 data, at base + address; 01 end of file (later text is not read); 02 extended
 //   segment address (base = value << 4); 04 extended linear address (base = value << 16);
 //   03 and 05 start addresses, which have no place in a code image and are ignored.
-// - Refused (the destination then holds only the fill value): a character other than a hex digit in a field, a record type above 05, an address
+// - Refused (the destination then holds only the fill value): a character other than a hex digit in
+// a field, a record type above 05, an address
 //   record whose payload is not two bytes, a byte that would land beyond the destination, and
 //   a text that ends before its end-of-file record. Nothing at or beyond `length` is read.
 [[nodiscard]] bool Hex_to_Bin(const std::uint8_t* text, std::uint32_t length, std::uint8_t fill,

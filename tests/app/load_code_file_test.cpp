@@ -44,8 +44,8 @@ class LoadCodeFileTest : public ::testing::Test {
     bool operator==(const Shown&) const = default;
   };
   Shown Snapshot() const {
-    return {image_->CodeSize,  image_->CodeChecksum, image_->CodeLastAddress, view_.file_name,
-            view_.code_size,   view_.checksum,       view_.view_bytes};
+    return {image_->CodeSize, image_->CodeChecksum, image_->CodeLastAddress, view_.file_name,
+            view_.code_size,  view_.checksum,       view_.view_bytes};
   }
 
   TempDir dir_;
@@ -87,7 +87,7 @@ TEST_F(LoadCodeFileTest, SmallImages) {
       {"eof.hex", ":00000001FF\n", 1, 0, 0, "1 Bytes", "0x0000"},
       {"high.HEX", ":0280000011229B\n:00000001FF\n", 0x8002, 0x33, 0x8001, "32770 Bytes", "0x0033"},
       {"lower.hex", ":02000000abcd00\n:00000001FF\n", 2, 0x178, 1, "2 Bytes", "0x0178"},
-      {"text.ihx", ":00000001FF\n", 12, 0x1E3, 11, "12 Bytes", "0x01E3"},  // .ihx is raw binary
+      {"text.ihx", ":00000001FF\n", 12, 593, 11, "12 Bytes", "0x0251"},  // .ihx is raw binary
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

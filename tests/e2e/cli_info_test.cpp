@@ -20,11 +20,13 @@ using testing::TempDir;
 std::vector<std::uint8_t> RandomImage(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::vector<std::uint8_t> bytes(size);
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  for (auto& b : bytes)
+    b = static_cast<std::uint8_t>(random());
   return bytes;
 }
 
-std::string ExpectedInfo(const std::filesystem::path& path, const std::vector<std::uint8_t>& image) {
+std::string ExpectedInfo(const std::filesystem::path& path,
+                         const std::vector<std::uint8_t>& image) {
   const std::uint32_t sum = std::accumulate(image.begin(), image.end(), 0u);
   char checksum[8];
   std::snprintf(checksum, sizeof checksum, "0x%04X", sum & 0xFFFFu);
@@ -66,8 +68,8 @@ TEST_F(CliInfo, SrecCatHexFilesMatchTheirBinaries) {
     const std::vector<std::uint8_t> image = RandomImage(c.size, static_cast<unsigned>(c.size));
     const auto bin = dir_.Write(std::string(c.name) + ".bin", image);
     const auto hex = dir_.path() / (std::string(c.name) + ".hex");
-    std::vector<std::string> srec = {"srec_cat", bin.string(), "-binary", "-o", hex.string(),
-                                     "-intel"};
+    std::vector<std::string> srec = {"srec_cat", bin.string(), "-binary",
+                                     "-o",       hex.string(), "-intel"};
     srec.insert(srec.end(), c.srec_options.begin(), c.srec_options.end());
     MustRun(srec);
     if (c.record_that_must_appear != nullptr) {
@@ -163,7 +165,8 @@ TEST(CliParts, ListsTheCatalogueInOrder) {
   std::vector<std::pair<std::string, unsigned>> rows;
   std::string name, unit;
   unsigned bytes = 0;
-  while (lines >> name >> bytes >> unit) rows.emplace_back(name, bytes);
+  while (lines >> name >> bytes >> unit)
+    rows.emplace_back(name, bytes);
   ASSERT_EQ(rows.size(), 22u);
   EXPECT_EQ(rows[0], (std::pair<std::string, unsigned>{"KX101", 4096}));
   EXPECT_EQ(rows[2], (std::pair<std::string, unsigned>{"KX103", 14336}));

@@ -13,14 +13,15 @@ TEST(IsHexFileName, ExtensionDecides) {
     bool hex;
   };
   const Case cases[] = {
-      {"a.hex", true},        {"a.HEX", true},         {"a.Hex", true},
-      {"a.hEx", true},        {"a.hexa", true},        {"a.HEX2", true},
-      {"/x/y.z/a.hex", true}, {"a.b.hex", true},       {"a.bin", false},
-      {"a.he", false},        {"a.ihx", false},        {"a", false},
-      {"a.", false},          {"/x/y.hex/a", false},   {"a.hex.bin", false},
+      {"a.hex", true},         {"a.HEX", true},        {"a.Hex", true},
+      {"a.hEx", true},         {"a.hexa", true},       {"a.HEX2", true},
+      {"/x/y.z/a.hex", true},  {"a.b.hex", true},      {"a.bin", false},
+      {"a.he", false},         {"a.ihx", false},       {"a", false},
+      {"a.", false},           {"/x/y.hex/a", false},  {"a.hex.bin", false},
       {"C:\\x.hex\\a", false}, {"C:\\x\\a.HEX", true}, {".hex", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsHexFileName(c.path), c.hex) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(IsHexFileName(c.path), c.hex) << c.path;
 }
 
 TEST(SumBytes, AddsUnsignedBytesModulo32Bits) {

@@ -23,8 +23,8 @@ Converted Convert(const std::string& text, std::uint8_t fill = 0x00) {
   // An exactly sized copy, so that a read past the end is caught by the sanitizer.
   auto bytes = std::make_unique<std::uint8_t[]>(text.size() + 1);
   std::copy(text.begin(), text.end(), bytes.get());
-  out.ok = Hex_to_Bin(bytes.get(), static_cast<std::uint32_t>(text.size()), fill, *out.image,
-                      out.size);
+  out.ok =
+      Hex_to_Bin(bytes.get(), static_cast<std::uint32_t>(text.size()), fill, *out.image, out.size);
   return out;
 }
 
@@ -40,28 +40,46 @@ const AcceptCase kAccepted[] = {
     {"OnlyEndOfFile", ":00000001FF\n", 1, {}},
     {"EmptyDataRecord", ":00001000F0\n:00000001FF\n", 1, {}},
     {"TwoBytesAt0x10", ":020010001234A8\n:00000001FF\n", 0x12, {{0x10, 0x12}, {0x11, 0x34}}},
-    {"FallingOrder", ":0100200022BD\n:0100100011DE\n:00000001FF\n", 0x21, {{0x10, 0x11}, {0x20, 0x22}}},
+    {"FallingOrder",
+     ":0100200022BD\n:0100100011DE\n:00000001FF\n",
+     0x21,
+     {{0x10, 0x11}, {0x20, 0x22}}},
     {"LaterRecordWins", ":0100100011DE\n:0100100099DE\n:00000001FF\n", 0x11, {{0x10, 0x99}}},
     {"LowercaseDigits", ":02000000abcd00\n:00000001ff\n", 2, {{0, 0xAB}, {1, 0xCD}}},
     {"WrongChecksumKept", ":0100000042FF\n:00000001FF\n", 1, {{0, 0x42}}},
     {"NoLineBreaks", ":0100000011EE:0100010022DC:00000001FF", 2, {{0, 0x11}, {1, 0x22}}},
     {"CrLfLineEnds", ":0100000011EE\r\n:00000001FF\r\n", 1, {{0, 0x11}}},
     {"JunkBeforeNextColon", ":0100000011EE  ; comment\n:00000001FF", 1, {{0, 0x11}}},
-    {"RecordsAfterEndIgnored", ":0100000011EE\n:00000001FF\n:01000500FFFB\nnot hex at all", 1,
+    {"RecordsAfterEndIgnored",
+     ":0100000011EE\n:00000001FF\n:01000500FFFB\nnot hex at all",
+     1,
      {{0, 0x11}}},
     {"EndOfFileDataNotStored", ":02000001AABB98\n", 1, {{0, 0x00}}},
     {"EndOfFileWithoutChecksum", ":0100000011EE\n:00000001", 1, {{0, 0x11}}},
-    {"ExtendedLinearMovesBase", ":020000040001F9\n:0200100012349A\n:00000001FF\n", 0x10012,
+    {"ExtendedLinearMovesBase",
+     ":020000040001F9\n:0200100012349A\n:00000001FF\n",
+     0x10012,
      {{0x00000, 0x00}, {0x10010, 0x12}, {0x10011, 0x34}}},
-    {"ExtendedLinearBackToZero", ":020000040001F9\n:0100000011EE\n:020000040000FA\n:0100000022DD\n:00000001FF\n",
-     0x10001, {{0x0, 0x22}, {0x10000, 0x11}}},
-    {"ExtendedSegmentMovesBase", ":020000021000EC\n:0100050055A5\n:00000001FF\n", 0x10006,
+    {"ExtendedLinearBackToZero",
+     ":020000040001F9\n:0100000011EE\n:020000040000FA\n:0100000022DD\n:00000001FF\n",
+     0x10001,
+     {{0x0, 0x22}, {0x10000, 0x11}}},
+    {"ExtendedSegmentMovesBase",
+     ":020000021000EC\n:0100050055A5\n:00000001FF\n",
+     0x10006,
      {{0x10005, 0x55}}},
-    {"StartAddressesIgnored", ":0400000300001234B3\n:04000005000012349F\n:0100100011DE\n:00000001FF\n",
-     0x11, {{0, 0x00}, {1, 0x00}, {2, 0x00}, {3, 0x00}, {0x10, 0x11}}},
-    {"LastByteOfDestination", ":020000040001F9\n:01FFFF00AA57\n:00000001FF\n", 0x20000,
+    {"StartAddressesIgnored",
+     ":0400000300001234B3\n:04000005000012349F\n:0100100011DE\n:00000001FF\n",
+     0x11,
+     {{0, 0x00}, {1, 0x00}, {2, 0x00}, {3, 0x00}, {0x10, 0x11}}},
+    {"LastByteOfDestination",
+     ":020000040001F9\n:01FFFF00AA57\n:00000001FF\n",
+     0x20000,
      {{0x1FFFF, 0xAA}}},
-    {"EmptyRecordBeyondDestinationStoresNothing", ":020000040002F8\n:00FFFF0000\n:00000001FF\n", 1, {}},
+    {"EmptyRecordBeyondDestinationStoresNothing",
+     ":020000040002F8\n:00FFFF0000\n:00000001FF\n",
+     1,
+     {}},
 };
 
 class HexAccepts : public ::testing::TestWithParam<AcceptCase> {};
@@ -133,7 +151,8 @@ TEST(HexToBin, RecordCrossingSixtyFourKIsNotWrapped) {
       ":00000001FF\n");
   ASSERT_TRUE(out.ok);
   EXPECT_EQ(out.size, 0xFFF0u + 32);
-  for (std::uint32_t i = 0; i < 32; ++i) EXPECT_EQ((*out.image)[0xFFF0 + i], i);
+  for (std::uint32_t i = 0; i < 32; ++i)
+    EXPECT_EQ((*out.image)[0xFFF0 + i], i);
   EXPECT_EQ((*out.image)[0], 0x00);
 }
 

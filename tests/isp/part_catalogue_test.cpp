@@ -8,10 +8,9 @@ namespace velmora {
 namespace {
 
 TEST(PartCatalogue, RowsInOrder) {
-  const std::uint32_t highest[22] = {0x0FFF, 0x1FFF,  0x37FF,  0x7FFF,  0xFFFF,  0xFFFF,
-                                     0xFFFF, 0x7FFF,  0xFFFF,  0xFFFF,  0x1FFFF, 0x3FFF,
-                                     0x1FFFF, 0x1FFFF, 0x7FFF, 0x1FFFF, 0x1FFFF, 0x7FFF,
-                                     0xFFFF, 0x3FFF,  0x7FFF,  0xFFFF};
+  const std::uint32_t highest[22] = {
+      0x0FFF, 0x1FFF,  0x37FF,  0x7FFF, 0xFFFF,  0xFFFF,  0xFFFF, 0x7FFF, 0xFFFF, 0xFFFF, 0x1FFFF,
+      0x3FFF, 0x1FFFF, 0x1FFFF, 0x7FFF, 0x1FFFF, 0x1FFFF, 0x7FFF, 0xFFFF, 0x3FFF, 0x7FFF, 0xFFFF};
   ASSERT_EQ(PartCatalogue.size(), 22u);
   for (std::size_t row = 0; row < PartCatalogue.size(); ++row) {
     const std::string name = "KX1" + std::string(row + 1 < 10 ? "0" : "") + std::to_string(row + 1);
@@ -28,9 +27,9 @@ TEST(CodeFitsPart, Boundaries) {
     bool fits;
   };
   const Case cases[] = {
-      {0, 4096, true},     {0, 4097, false},   {2, 14336, true},    {2, 14337, false},
-      {10, 131072, true},  {10, 131073, false}, {11, 16384, true},  {11, 16385, false},
-      {4, 65536, true},    {4, 65537, false},   {0, 1, true},       {21, 1, true},
+      {0, 4096, true},    {0, 4097, false},    {2, 14336, true},  {2, 14337, false},
+      {10, 131072, true}, {10, 131073, false}, {11, 16384, true}, {11, 16385, false},
+      {4, 65536, true},   {4, 65537, false},   {0, 1, true},      {21, 1, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CodeFitsPart(c.row, c.size - 1), c.fits) << "row " << c.row << " size " << c.size;

@@ -45,9 +45,15 @@ class FakeView : public DialogView {
   void ShowDetail(std::string_view detail) override { Log("detail: " + std::string(detail)); }
   void SetCodeField(CodeField field, std::string_view text) override {
     switch (field) {
-      case CodeField::kFileName: file_name = text; break;
-      case CodeField::kCodeSize: code_size = text; break;
-      case CodeField::kChecksum: checksum = text; break;
+      case CodeField::kFileName:
+        file_name = text;
+        break;
+      case CodeField::kCodeSize:
+        code_size = text;
+        break;
+      case CodeField::kChecksum:
+        checksum = text;
+        break;
     }
     Log("field: " + std::string(text));
   }

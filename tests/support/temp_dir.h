@@ -18,7 +18,8 @@ class TempDir {
 
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   // Writes bytes (or text) to a file in the folder and returns its full path.
-  std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  std::filesystem::path Write(const std::string& name,
+                              const std::vector<std::uint8_t>& bytes) const;
   std::filesystem::path Write(const std::string& name, const std::string& text) const;
 
  private:
