@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "sim/run_report.h"
+
+namespace velmora::sim {
+
+// What the simulator's thread publishes and other threads read: the run in progress, the runs
+// that ended and are not yet collected, the device path. Every member is guarded by the one
+// mutex; the simulator's thread holds it only to append a byte or a block.
+class RunBoard {
+ public:
+  // Simulator's side.
+  void BeginRun(std::string slave_path);
+  void Record(const TraceEntry& entry);
+  void SyncImage(const std::vector<std::uint8_t>& image, std::uint32_t blocks_written);
+  void SetBaud(std::uint32_t baud);
+  // A run without a single byte was none: it is dropped.
+  void EndRun(RunEnd end, std::int64_t duration_us);
+  void SetSlavePath(std::string slave_path);
+  // No more runs will come; `error` says why when it was not a stop.
+  void Close(std::string error);
+
+  // Everybody else.
+  [[nodiscard]] RunReport Current() const;
+  // The oldest ended run not yet collected; none when `timeout` passed first or no run can
+  // come any more.
+  [[nodiscard]] std::optional<RunReport> WaitForEnd(std::chrono::milliseconds timeout);
+  [[nodiscard]] std::string SlavePath() const;
+  [[nodiscard]] std::string Error() const;
+  [[nodiscard]] bool Closed() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  RunReport current_;
+  std::deque<RunReport> ended_;
+  std::uint32_t runs_ended_ = 0;
+  std::string slave_path_;
+  bool closed_ = false;
+  std::string error_;
+};
+
+}  // namespace velmora::sim

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sim/run_report.h"
+#include "sim/sim_options.h"
+
+namespace velmora::sim {
+
+// The boot-loader simulator on a thread of its own, for tests and for velmora-sim:
+//
+//   Simulator sim(options);
+//   if (!sim.Start(error)) ...;
+//   open sim.SlavePath() (or options.link) as the serial port and run the host;
+//   std::optional<RunReport> run = sim.WaitForRunEnd(5s);   // image, transcript, ...
+//   sim.Stop();                                               // or let it go out of scope
+//
+// It serves one run after another until stopped. After the hang-up fault it opens a new
+// pseudo-terminal, so the device path changes (the link, if any, follows).
+class Simulator {
+ public:
+  explicit Simulator(SimOptions options);
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Opens the pseudo-terminal, makes the link and starts serving. Once only.
+  [[nodiscard]] bool Start(std::string& error);
+  // Ends the run in progress (it is reported as stopped if it had begun) and the thread.
+  void Stop();
+  // Asks the thread to stop and returns at once; safe from any thread. Stop() still joins it.
+  void RequestStop();
+
+  // The device for the host to open.
+  [[nodiscard]] std::string SlavePath() const;
+  // The oldest run that ended and was not collected yet; none when `timeout` passed first or
+  // the simulator stopped.
+  [[nodiscard]] std::optional<RunReport> WaitForRunEnd(std::chrono::milliseconds timeout);
+  // The run in progress as far as it went.
+  [[nodiscard]] RunReport CurrentRun() const;
+  // Whether it still serves: false once stopped, or once the device failed.
+  [[nodiscard]] bool Serving() const;
+  // Why the simulator stopped serving on its own, if it did.
+  [[nodiscard]] std::string Error() const;
+
+ private:
+  struct State;
+  // The serving thread: one run after another until stopped or the device fails.
+  static void Serve(State& state);
+
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace velmora::sim
