@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cli/command.h"
+
+namespace velmora::cli {
+
+// velmora-cli ports: the ports that start-up would list, in order, each with the device it
+// maps to. The settings folder is the working directory, so its ports/ entries count.
+class PortsCommand : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override;
+  [[nodiscard]] int Run() override;
+};
+
+}  // namespace velmora::cli
