@@ -9,4 +9,11 @@ inline constexpr std::string_view kHexToBinFailed = "*** Error: Hex_to_Bin faile
 inline constexpr std::string_view kCodeFileTooLarge = "Code file is too large !";
 inline constexpr std::string_view kCodeFileCannotBeOpened = "Code file cannot be opened !";
 
+// Settings files.
+inline constexpr std::string_view kPortFileName = "ComPort.LOG";
+inline constexpr std::string_view kPartFileName = "GUI.LOG";
+inline constexpr std::string_view kPortFileCannotBeCreated = "'ComPort.LOG' cannot be created !";
+inline constexpr std::string_view kPartFileCannotBeCreated = "'GUI.LOG' cannot be created !";
+inline constexpr std::string_view kPortFileCannotBeSaved = "'ComPort.LOG' cannot be saved !";
+
 }  // namespace velmora

@@ -13,39 +13,64 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::error_code LastError() {
-  return {errno, std::generic_category()};
+  return errno != 0 ? std::error_code(errno, std::generic_category())
+                    : std::make_error_code(std::errc::io_error);
+}
+
+enum class Overflow { kRefuse, kCut };
+
+// Reads up to `limit` bytes in chunks, without trusting a size asked beforehand: the file may
+// change under us, and some files do not know their size. One byte more than the limit tells
+// that the file is longer.
+FileContents ReadUpTo(const std::string& path, std::size_t limit, Overflow overflow) {
+  errno = 0;
+  const FileHandle file(std::fopen(path.c_str(), "rb"));
+  if (!file) return {ReadStatus::kCannotOpen, {}, LastError()};
+  FileContents result;
+  std::uint8_t chunk[64 * 1024];
+  for (;;) {
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+    const std::size_t room = limit - result.bytes.size();
+    if (got > room) {
+      if (overflow == Overflow::kRefuse) return {ReadStatus::kTooLarge, {}, {}};
+      result.bytes.insert(result.bytes.end(), chunk, chunk + room);
+      result.status = ReadStatus::kOk;
+      return result;
+    }
+    result.bytes.insert(result.bytes.end(), chunk, chunk + got);
+    if (got < sizeof chunk) break;
+  }
+  if (std::ferror(file.get())) return {ReadStatus::kCannotRead, {}, LastError()};
+  result.status = ReadStatus::kOk;
+  return result;
 }
 
 }  // namespace
 
 FileContents ReadWholeFile(const std::string& path, std::size_t limit) {
-  FileContents result;
+  return ReadUpTo(path, limit, Overflow::kRefuse);
+}
+
+FileContents ReadFileHead(const std::string& path, std::size_t count) {
+  return ReadUpTo(path, count, Overflow::kCut);
+}
+
+bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                    std::error_code& error) {
   errno = 0;
-  const FileHandle file(std::fopen(path.c_str(), "rb"));
+  FileHandle file(std::fopen(path.c_str(), "wb"));
   if (!file) {
-    result.error = LastError();
-    return result;
+    error = LastError();
+    return false;
   }
-  // Read in chunks up to the end rather than trusting a size asked beforehand: the file may
-  // change under us, and some files do not know their size.
-  std::uint8_t chunk[64 * 1024];
-  for (;;) {
-    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-    if (result.bytes.size() + got > limit) {
-      result = FileContents{ReadStatus::kTooLarge, {}, {}};
-      return result;
-    }
-    result.bytes.insert(result.bytes.end(), chunk, chunk + got);
-    if (got < sizeof chunk)
-      break;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  if (!written) error = LastError();
+  // The close flushes: a full disk may only show here.
+  if (std::fclose(file.release()) != 0 && written) {
+    error = LastError();
+    return false;
   }
-  if (std::ferror(file.get())) {
-    const std::error_code error =
-        errno != 0 ? LastError() : std::make_error_code(std::errc::io_error);
-    return FileContents{ReadStatus::kCannotRead, {}, error};
-  }
-  result.status = ReadStatus::kOk;
-  return result;
+  return written;
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,12 +13,20 @@ enum class ReadStatus { kOk, kCannotOpen, kCannotRead, kTooLarge };
 
 struct FileContents {
   ReadStatus status = ReadStatus::kCannotOpen;
-  std::vector<std::uint8_t> bytes;  // the whole file when status is kOk, else empty
+  std::vector<std::uint8_t> bytes;  // what was read when status is kOk, else empty
   std::error_code error;            // the system's reason when the open or a read failed
 };
 
 // Reads a file whole. A file of more than `limit` bytes is not read to its end: it gives
 // kTooLarge. The file is closed before the call returns.
 [[nodiscard]] FileContents ReadWholeFile(const std::string& path, std::size_t limit);
+
+// Reads the first `count` bytes of a file (fewer when it is shorter); the rest is not read.
+[[nodiscard]] FileContents ReadFileHead(const std::string& path, std::size_t count);
+
+// Creates the file or empties an existing one, writes the bytes and closes it. False, with the
+// system's reason in `error`, when any of that fails.
+[[nodiscard]] bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                                  std::error_code& error);
 
 }  // namespace velmora

@@ -1,0 +1,112 @@
+#include "app/settings_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/fake_view.h"
+#include "support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::FakeView;
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+class SettingsFilesTest : public ::testing::Test {
+ protected:
+  SettingsFilesTest() { settings_.SettingsFolder = dir_.path(); }
+
+  // Start-up's two reads, in their order.
+  bool StartUp() {
+    const bool port_read = LoadPortSetting(settings_, view_);
+    LoadPartSetting(settings_, view_);
+    return port_read;
+  }
+
+  TempDir dir_;
+  FakeView view_;
+  Settings settings_;
+};
+
+TEST_F(SettingsFilesTest, FirstStartCreatesBothFilesWithDefaults) {
+  EXPECT_FALSE(StartUp());
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "ComPort.LOG"), Bytes("\\\\.\\COM1"));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{0x02});
+  EXPECT_TRUE(settings_.SavedPortName.Empty());
+  EXPECT_EQ(settings_.SavedPartIndex, 2);
+  EXPECT_TRUE(view_.boxes.empty());
+}
+
+TEST_F(SettingsFilesTest, ReadsWhatIsStored) {
+  struct Case {
+    const char* name;
+    std::string port_file;
+    std::vector<std::uint8_t> part_file;
+    std::string saved_port;
+    std::uint8_t saved_part;
+  };
+  const Case cases[] = {
+      {"Com12", "\\\\.\\COM12", {0x0A}, "\\\\.\\COM12", 10},
+      {"EmptyFiles", "", {}, "", 0},
+      {"LineEndKept", "\\\\.\\COM3\r\n", {0x15, 0x07}, "\\\\.\\COM3\r\n", 21},
+      {"PartOutOfRange", "x", {0xFF}, "x", 255},
+      {"LongPortFileCut", "0123456789abcdefXYZ", {0}, "0123456789abcde", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings_ = Settings{dir_.path(), {}, 0};
+    dir_.Write("ComPort.LOG", c.port_file);
+    dir_.Write("GUI.LOG", c.part_file);
+    EXPECT_TRUE(StartUp());
+    EXPECT_EQ(settings_.SavedPortName.Text(), c.saved_port);
+    EXPECT_EQ(settings_.SavedPortName.bytes[15], '\0');
+    EXPECT_EQ(settings_.SavedPartIndex, c.saved_part);
+    // Reading never rewrites them.
+    EXPECT_EQ(ReadFileBytes(dir_.path() / "ComPort.LOG"), Bytes(c.port_file));
+    EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), c.part_file);
+  }
+  EXPECT_TRUE(view_.boxes.empty());
+}
+
+TEST_F(SettingsFilesTest, SavesWriteExactBytes) {
+  SavePartSetting(settings_, 21, view_);
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{21});
+  SavePortSetting(settings_, MakeComPortName(256), view_);
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "ComPort.LOG"), Bytes("\\\\.\\COM256"));
+  SavePortSetting(settings_, MakeComPortName(1), view_);
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "ComPort.LOG"), Bytes("\\\\.\\COM1"));
+  EXPECT_TRUE(view_.boxes.empty());
+}
+
+TEST_F(SettingsFilesTest, FolderThatCannotBeWritten) {
+  // A folder that is not there stands for one that cannot be written (root ignores modes).
+  settings_.SettingsFolder = dir_.path() / "gone";
+  EXPECT_FALSE(StartUp());
+  EXPECT_EQ(view_.boxes, (std::vector<std::string>{"ERROR: 'ComPort.LOG' cannot be created !",
+                                                   "ERROR: 'GUI.LOG' cannot be created !"}));
+  EXPECT_TRUE(settings_.SavedPortName.Empty());
+  EXPECT_EQ(settings_.SavedPartIndex, 0);
+
+  view_.boxes.clear();
+  SavePartSetting(settings_, 3, view_);
+  SavePortSetting(settings_, MakeComPortName(2), view_);
+  EXPECT_EQ(view_.boxes, (std::vector<std::string>{"ERROR: 'GUI.LOG' cannot be created !",
+                                                   "ERROR: 'ComPort.LOG' cannot be saved !"}));
+}
+
+TEST_F(SettingsFilesTest, SettingsFolderIsTheWorkingFolderAtCapture) {
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  settings_.SettingsFolder = CaptureSettingsFolder();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(std::filesystem::canonical(settings_.SettingsFolder),
+            std::filesystem::canonical(dir_.path()));
+  SavePartSetting(settings_, 4, view_);
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{4});
+}
+
+}  // namespace
+}  // namespace velmora
