@@ -1,0 +1,70 @@
+#include "sim/fault_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::sim {
+namespace {
+
+TEST(FaultPlan, ReadsEveryFaultOfTheTable) {
+  FaultPlan plan;
+  std::string error;
+  for (const char* text :
+       {"silent", "answer-from-probe=3", "noise-before-code", "late-answer", "erase-no-ack",
+        "erase-bad-status", "block-no-ack=2", "block-bad-status=4", "finish-no-ack",
+        "finish-bad-ack", "hang-up-after-block=0"}) {
+    EXPECT_TRUE(AddFault(text, plan, error)) << text << ": " << error;
+  }
+  EXPECT_TRUE(plan.silent);
+  EXPECT_EQ(plan.first_answered_probe, 3u);
+  EXPECT_TRUE(plan.noise_before_code);
+  EXPECT_EQ(plan.late_answer_ms, kDefaultLateAnswerMs);
+  EXPECT_TRUE(plan.erase_no_ack && plan.erase_bad_status);
+  EXPECT_EQ(plan.block_no_ack, 2u);
+  EXPECT_EQ(plan.block_bad_status, 4u);
+  EXPECT_TRUE(plan.finish_no_ack && plan.finish_bad_ack);
+  EXPECT_EQ(plan.hang_up_after_block, 0u);
+  EXPECT_EQ(FaultSyntaxTable().size(), 11u);
+}
+
+TEST(FaultPlan, TakesAnOptionalValue) {
+  FaultPlan plan;
+  std::string error;
+  ASSERT_TRUE(AddFault("late-answer=25", plan, error)) << error;
+  EXPECT_EQ(plan.late_answer_ms, 25u);
+}
+
+struct Refused {
+  const char* text;
+  const char* error;
+};
+
+class FaultPlanRefuses : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(FaultPlanRefuses, SaysWhyAndChangesNothing) {
+  FaultPlan plan;
+  std::string error;
+  EXPECT_FALSE(AddFault(GetParam().text, plan, error));
+  EXPECT_EQ(error, GetParam().error);
+  EXPECT_EQ(DescribeFaults(plan), "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FaultPlanRefuses,
+    ::testing::Values(Refused{"slient", "unknown fault 'slient'"},
+                      Refused{"", "unknown fault ''"},
+                      Refused{"silent=1", "silent takes no value"},
+                      Refused{"block-no-ack", "block-no-ack needs a value: block-no-ack=K"},
+                      Refused{"block-no-ack=", "block-no-ack: '' is not a whole number"},
+                      Refused{"block-no-ack=-1", "block-no-ack: '-1' is not a whole number"},
+                      Refused{"late-answer=5ms", "late-answer: '5ms' is not a whole number"}));
+
+TEST(FaultPlan, DescribesItselfInTheCommandLinesWords) {
+  FaultPlan plan;
+  std::string error;
+  ASSERT_TRUE(AddFault("hang-up-after-block=7", plan, error));
+  ASSERT_TRUE(AddFault("noise-before-code", plan, error));
+  EXPECT_EQ(DescribeFaults(plan), "noise-before-code,hang-up-after-block=7");
+}
+
+}  // namespace
+}  // namespace velmora::sim
