@@ -1,6 +1,7 @@
 #include "cli/command.h"
 #include "cli/info_command.h"
 #include "cli/parts_command.h"
+#include "cli/ports_command.h"
 
 namespace velmora::cli {
 
@@ -8,6 +9,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
   std::vector<std::unique_ptr<Command>> commands;
   commands.push_back(std::make_unique<InfoCommand>());
   commands.push_back(std::make_unique<PartsCommand>());
+  commands.push_back(std::make_unique<PortsCommand>());
   return commands;
 }
 
