@@ -1,0 +1,83 @@
+// The start-up probe of all 256 port names, as the program runs it: against the machine's own
+// default devices (this only opens and closes the /dev/ttyS*, /dev/ttyUSB* and /dev/ttyACM*
+// that exist), and against a ports/ folder of pseudo-terminals with no default table.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/port_probe.h"
+#include "serial/com_device.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kPtyCount = 4;
+
+// A settings folder under the temporary folder, removed when it goes.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX");
+    if (::mkdtemp(pattern.data()) != nullptr)
+      path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty())
+      std::filesystem::remove_all(path_, ignored);
+  }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void BM_ProbeSystemDevices(benchmark::State& state) {
+  const ScratchFolder folder;  // no ports/ entries: every name goes to the default table
+  const ComPortMapper mapper(folder.path(), SystemDeviceTable());
+  std::size_t found = 0;
+  for (auto _ : state) {
+    const ComPortList list = EnumerateComPorts(mapper);
+    found = list.Count();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["ports_found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_ProbeSystemDevices)->Unit(benchmark::kMillisecond);
+
+void BM_ProbePseudoTerminals(benchmark::State& state) {
+  const ScratchFolder folder;
+  std::filesystem::create_directory(folder.path() / "ports");
+  std::vector<int> masters;
+  for (int i = 0; i < kPtyCount; ++i) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[64];
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+        ::ptsname_r(master, name, sizeof name) != 0) {
+      state.SkipWithError("no pseudo-terminal");
+      return;
+    }
+    masters.push_back(master);
+    std::filesystem::create_symlink(name,
+                                    folder.path() / "ports" / ("COM" + std::to_string(i * 3 + 1)));
+  }
+  const ComPortMapper mapper(folder.path(), {});
+  std::size_t found = 0;
+  for (auto _ : state) {
+    const ComPortList list = EnumerateComPorts(mapper);
+    found = list.Count();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["ports_found"] = static_cast<double>(found);
+  for (int master : masters)
+    ::close(master);
+}
+BENCHMARK(BM_ProbePseudoTerminals)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
