@@ -1,0 +1,54 @@
+// velmora-cli ports as a user runs it, in a folder whose ports/ entries pin every number that
+// has a default device: COM1 to a pseudo-terminal, the others to nothing, so the run never
+// opens the machine's own serial devices.
+#include <gtest/gtest.h>
+
+#include "port_holder.h"
+#include "ports_folder.h"
+#include "pty_pair.h"
+#include "support/run_process.h"
+
+namespace velmora {
+namespace {
+
+using testing::PortHolder;
+using testing::PortsFolder;
+using testing::ProcessResult;
+using testing::PtyPair;
+using testing::RunProcess;
+
+constexpr std::uint32_t kLastDefaultPort = 96;
+
+class CliPortsTest : public ::testing::Test {
+ protected:
+  CliPortsTest() {
+    folder_.Link(1, pty_.SlavePath());
+    for (std::uint32_t n = 2; n <= kLastDefaultPort; ++n)
+      folder_.Link(n, folder_.path() / "none");
+  }
+
+  ProcessResult Ports() const { return RunProcess({VELMORA_CLI_PATH, "ports"}, folder_.path()); }
+
+  PtyPair pty_;
+  PortsFolder folder_;
+};
+
+TEST_F(CliPortsTest, ListsAPinnedPortWithItsDevice) {
+  const ProcessResult result = Ports();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "COM1   " + pty_.SlavePath() + "\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CliPortsTest, LeavesOutAPortHeldByAnotherProgram) {
+  PortHolder holder(folder_.Mapper(), MakeComPortName(1));
+  ASSERT_TRUE(holder.Holds());
+  const ProcessResult held = Ports();
+  EXPECT_EQ(held.exit_code, 0) << held.err;
+  EXPECT_EQ(held.out, "");
+  holder.Release();
+  EXPECT_EQ(Ports().out, "COM1   " + pty_.SlavePath() + "\n");
+}
+
+}  // namespace
+}  // namespace velmora
