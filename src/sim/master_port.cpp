@@ -107,11 +107,29 @@ bool MasterPort::Read(std::vector<std::uint8_t>& bytes) {
 bool MasterPort::Write(std::uint8_t byte) {
   for (;;) {
     const ssize_t put = ::write(master_.get(), &byte, 1);
-    if (put == 1)
+    if (put == 1) {
+      last_write_ = SimClock::now();
       return true;
+    }
     if (put < 0 && errno == EINTR)
       continue;
     return false;
+  }
+}
+
+void MasterPort::Linger(Nanos most) {
+  if (!last_write_ || !master_.valid())
+    return;
+  const std::optional<SimTime> until = *last_write_ + most;
+  while (host_present_ && !Due(until)) {
+    // No events asked for: only a hang-up (the host closing) or the time ends the wait.
+    pollfd master = {master_.get(), 0, 0};
+    timespec left{};
+    const int ready = ::ppoll(&master, 1, TimeLeft(until, left), nullptr);
+    if (ready < 0 && errno != EINTR)
+      return;
+    if (ready > 0)
+      host_present_ = false;
   }
 }
 

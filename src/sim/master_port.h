@@ -36,8 +36,11 @@ class MasterPort {
   // Hands one byte to the host; false when it did not get there (the host is away, or has
   // stopped reading). The run goes on either way, as on a real line.
   [[nodiscard]] bool Write(std::uint8_t byte);
-  // Closes the chip's end: the host sees the line hang up.
+  // Closes the chip's end: the host sees the line hang up, and loses what it has not read.
   void HangUp() { master_.Close(); }
+  // Before the chip's end closes: waits until the host has closed its end too, but no longer
+  // than `most` after the last byte went out, so that the host can read that byte first.
+  void Linger(Nanos most);
 
   [[nodiscard]] bool host_present() const { return host_present_; }
   [[nodiscard]] const std::string& error() const { return error_; }
@@ -50,9 +53,12 @@ class MasterPort {
   FileDescriptor master_;
   const StopSignal& stop_;
   bool host_present_ = true;  // a fresh master reports no hang-up until a host came and went
+  std::optional<SimTime> last_write_;
   std::string error_;
 };
 
 inline constexpr Nanos kHostAwayPollInterval = std::chrono::milliseconds(1);
+// Long enough for a host that waits on a read to take the last byte, on a busy machine too.
+inline constexpr Nanos kCloseLinger = std::chrono::milliseconds(500);
 
 }  // namespace velmora::sim

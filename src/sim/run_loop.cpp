@@ -43,9 +43,8 @@ class RunLoop {
       SendDue();
       CheckTimers();
     }
-    if (origin_)
-      board_.EndRun(*end_, MicrosBetween(*origin_, SimClock::now()));
-    return {*end_, std::move(carried_)};
+    const std::int64_t duration_us = origin_ ? MicrosBetween(*origin_, SimClock::now()) : -1;
+    return {*end_, duration_us, std::move(carried_)};
   }
 
  private:

@@ -17,16 +17,17 @@ struct CarriedBytes {
 
 struct RunOutcome {
   RunEnd end = RunEnd::kStopped;
+  std::int64_t duration_us = -1;  // from the run's first byte to its end; -1: no byte came
   CarriedBytes carried;  // after kRestarted: the probe that started the next run, and what followed
 };
 
-// Serves one run on `port` and publishes it on `board` as it goes, its end included: the chip
-// hears the carried bytes first, then whatever the host writes, until the run ends.
+// Serves one run on `port` and publishes it on `board` as it goes; the caller ends it on the
+// board. The chip hears the carried bytes first, then whatever the host writes.
 [[nodiscard]] RunOutcome ServeRun(const SimOptions& options, MasterPort& port, RunBoard& board,
                                   const CarriedBytes& carried);
 
 // After the hang-up fault's block status is out, the line stays up this long, so that the host
 // surely has the status before its line goes dead.
-inline constexpr Nanos kHangUpHold = std::chrono::milliseconds(50);
+inline constexpr Nanos kHangUpHold = std::chrono::milliseconds(100);
 
 }  // namespace velmora::sim

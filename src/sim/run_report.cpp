@@ -30,13 +30,13 @@ std::uint32_t RunReport::ImageSum() const {
 std::string FormatRunSummary(const RunReport& report) {
   // The sum is shown as the window shows a code file's checksum, so the two can be compared.
   char line[256];
-  std::snprintf(line, sizeof line, "run %u %.*s: %u baud, %u block%s, %zu bytes, sum 0x%04X, %.3f s",
-                static_cast<unsigned>(report.number),
-                static_cast<int>(RunEndName(report.end).size()), RunEndName(report.end).data(),
-                static_cast<unsigned>(report.baud), static_cast<unsigned>(report.blocks_written),
-                report.blocks_written == 1 ? "" : "s",
-                report.image.size(), static_cast<unsigned>(report.ImageSum() & 0xFFFFu),
-                static_cast<double>(report.duration_us) / 1e6);
+  std::snprintf(
+      line, sizeof line, "run %u %.*s: %u baud, %u block%s, %zu bytes, sum 0x%04X, %.3f s",
+      static_cast<unsigned>(report.number), static_cast<int>(RunEndName(report.end).size()),
+      RunEndName(report.end).data(), static_cast<unsigned>(report.baud),
+      static_cast<unsigned>(report.blocks_written), report.blocks_written == 1 ? "" : "s",
+      report.image.size(), static_cast<unsigned>(report.ImageSum() & 0xFFFFu),
+      static_cast<double>(report.duration_us) / 1e6);
   return line;
 }
 

@@ -16,8 +16,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;  // could not serve, or could not write an output file
 constexpr int kExitUsage = 2;
 
-// How often the main thread looks for a new device while it waits for a run to end.
-constexpr std::chrono::milliseconds kLookInterval(200);
+// The main thread waits for runs in slices of this, and looks in between whether serving ended.
+constexpr std::chrono::milliseconds kWaitSlice(200);
 
 void ShowDevice(const std::string& path, const SimCommandLine& line) {
   std::cout << path << "\n";
@@ -52,19 +52,19 @@ void ShowChip(const SimOptions& options) {
     std::cerr << texts::kErrorPrefix << (signals.ok() ? error : "cannot block signals") << "\n";
     return kExitFailure;
   }
-  std::string shown_path = simulator.SlavePath();
-  ShowDevice(shown_path, line);
+  ShowDevice(simulator.SlavePath(), line);
   ShowChip(line.options);
   bool saved = true;
   while (simulator.Serving()) {
-    if (const std::optional<RunReport> run = simulator.WaitForRunEnd(kLookInterval)) {
+    if (const std::optional<RunReport> run = simulator.WaitForRunEnd(kWaitSlice)) {
       std::cout << FormatRunSummary(*run) << std::endl;
       saved = SaveRun(line, *run) && saved;
       if (!line.forever)
         break;
+      // After a hang-up the device is a new one, even when it got the old name back.
+      if (run->end == RunEnd::kHungUp)
+        ShowDevice(simulator.SlavePath(), line);
     }
-    if (simulator.SlavePath() != shown_path)
-      ShowDevice(shown_path = simulator.SlavePath(), line);
   }
   simulator.Stop();
   // A run that the stop cut short is still worth its line.

@@ -102,23 +102,25 @@ void Simulator::Serve(State& state) {
     state.board.BeginRun(state.board.SlavePath());
     RunOutcome outcome = ServeRun(state.options, *port, state.board, carried);
     carried = std::move(outcome.carried);
+    std::string error;
+    if (outcome.end == RunEnd::kPortError)
+      error = port->error();
     if (outcome.end == RunEnd::kStopped)
-      break;
-    if (outcome.end == RunEnd::kPortError) {
-      state.board.Close(port->error());
+      port->Linger(kCloseLinger);
+    if (outcome.end == RunEnd::kHungUp) {
+      // The old device is gone for good, as an adapter that was pulled out. The new one is up
+      // before the run is reported, so whoever collects the run finds it at once.
+      if (OpenDevice(state.options, state.terminal, state.link, state.board, error)) {
+        port = std::make_unique<MasterPort>(std::move(state.terminal.master), state.stop);
+      }
+    }
+    if (outcome.duration_us >= 0)
+      state.board.EndRun(outcome.end, outcome.duration_us);
+    if (outcome.end == RunEnd::kStopped || !error.empty()) {
+      state.board.Close(error);
       return;
     }
-    if (outcome.end == RunEnd::kHungUp) {
-      // The old device is gone for good, as a real adapter that was pulled out.
-      std::string error;
-      if (!OpenDevice(state.options, state.terminal, state.link, state.board, error)) {
-        state.board.Close(error);
-        return;
-      }
-      port = std::make_unique<MasterPort>(std::move(state.terminal.master), state.stop);
-    }
   }
-  state.board.Close({});
 }
 
 }  // namespace velmora::sim

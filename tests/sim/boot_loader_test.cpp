@@ -15,7 +15,8 @@ const SimTime kStart = SimTime{} + std::chrono::hours(1);
 
 std::vector<std::uint8_t> Values(const ChipResponse& response) {
   std::vector<std::uint8_t> values;
-  for (const Reply& reply : response.replies) values.push_back(reply.value);
+  for (const Reply& reply : response.replies)
+    values.push_back(reply.value);
   return values;
 }
 
@@ -23,7 +24,8 @@ std::vector<std::uint8_t> Values(const ChipResponse& response) {
 ChipResponse FeedBlock(BootLoader& chip, const std::vector<std::uint8_t>& data,
                        std::uint32_t sum_sent, SimTime at = kStart) {
   EXPECT_TRUE(chip.Hear(static_cast<std::uint8_t>(data.size()), at).replies.empty());
-  for (const std::uint8_t byte : data) EXPECT_TRUE(chip.Hear(byte, at).replies.empty());
+  for (const std::uint8_t byte : data)
+    EXPECT_TRUE(chip.Hear(byte, at).replies.empty());
   EXPECT_TRUE(chip.Hear(static_cast<std::uint8_t>(sum_sent >> 8), at).replies.empty());
   return chip.Hear(static_cast<std::uint8_t>(sum_sent & 0xFF), at);
 }

@@ -36,7 +36,8 @@ ExpectedTrace& ExpectedTrace::Chip(std::uint8_t value) {
 }
 
 ExpectedTrace& ExpectedTrace::Probes(int count) {
-  for (int i = 0; i < count; ++i) Host(0x00);
+  for (int i = 0; i < count; ++i)
+    Host(0x00);
   return *this;
 }
 
@@ -52,9 +53,12 @@ ExpectedTrace& ExpectedTrace::Erase(std::uint8_t status) {
 
 ExpectedTrace& ExpectedTrace::Block(std::span<const std::uint8_t> data, std::uint8_t status) {
   Host(0xC2).Chip(0x5A).Host(static_cast<std::uint8_t>(data.size()));
-  for (const std::uint8_t byte : data) Host(byte);
+  for (const std::uint8_t byte : data)
+    Host(byte);
   const std::uint32_t sum = std::accumulate(data.begin(), data.end(), std::uint32_t{0});
-  return Host(static_cast<std::uint8_t>(sum >> 8)).Host(static_cast<std::uint8_t>(sum)).Chip(status);
+  return Host(static_cast<std::uint8_t>(sum >> 8))
+      .Host(static_cast<std::uint8_t>(sum))
+      .Chip(status);
 }
 
 ExpectedTrace& ExpectedTrace::Blocks(std::span<const std::uint8_t> image) {
@@ -64,6 +68,8 @@ ExpectedTrace& ExpectedTrace::Blocks(std::span<const std::uint8_t> image) {
   return *this;
 }
 
-ExpectedTrace& ExpectedTrace::Finish(std::uint8_t ack) { return Host(0xC3).Chip(ack); }
+ExpectedTrace& ExpectedTrace::Finish(std::uint8_t ack) {
+  return Host(0xC3).Chip(ack);
+}
 
 }  // namespace velmora::sim::testing

@@ -50,8 +50,7 @@ TEST_P(FaultPlanRefuses, SaysWhyAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FaultPlanRefuses,
-    ::testing::Values(Refused{"slient", "unknown fault 'slient'"},
-                      Refused{"", "unknown fault ''"},
+    ::testing::Values(Refused{"slient", "unknown fault 'slient'"}, Refused{"", "unknown fault ''"},
                       Refused{"silent=1", "silent takes no value"},
                       Refused{"block-no-ack", "block-no-ack needs a value: block-no-ack=K"},
                       Refused{"block-no-ack=", "block-no-ack: '' is not a whole number"},

@@ -39,21 +39,22 @@ TEST_P(SimToolUsage, RefusesWithExitCode2) {
   EXPECT_FALSE(result.err.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, SimToolUsage,
-    ::testing::Values(std::vector<std::string>{"--fault", "melt"},
-                      std::vector<std::string>{"--fault", "block-no-ack"},
-                      std::vector<std::string>{"--baud-code", "0x42"},
-                      std::vector<std::string>{"--baud-code", "fast"},
-                      std::vector<std::string>{"--latency-ms", "-3"},
-                      std::vector<std::string>{"--unknown"},
-                      std::vector<std::string>{"extra"}));
+INSTANTIATE_TEST_SUITE_P(Arguments, SimToolUsage,
+                         ::testing::Values(std::vector<std::string>{"--fault", "melt"},
+                                           std::vector<std::string>{"--fault", "block-no-ack"},
+                                           std::vector<std::string>{"--baud-code", "0x42"},
+                                           std::vector<std::string>{"--baud-code", "fast"},
+                                           std::vector<std::string>{"--latency-ms", "-3"},
+                                           std::vector<std::string>{"--unknown"},
+                                           std::vector<std::string>{"extra"}));
 
 // Waits until the link is there or the simulator has already ended.
 bool WaitForLink(const std::filesystem::path& link, std::future<ProcessResult>& simulator) {
   for (int tries = 0; tries < 500; ++tries) {
-    if (std::filesystem::exists(link)) return true;
-    if (simulator.wait_for(10ms) == std::future_status::ready) return false;
+    if (std::filesystem::exists(link))
+      return true;
+    if (simulator.wait_for(10ms) == std::future_status::ready)
+      return false;
   }
   return false;
 }
@@ -69,7 +70,8 @@ TEST(SimTool, ServesOneRunThroughALinkAndWritesImageAndTrace) {
   ASSERT_TRUE(WaitForLink(link, simulator)) << simulator.get().err;
 
   const std::vector<std::uint8_t> image = testing::TestImage(200);
-  EXPECT_EQ(testing::DriveHost(link.string(), testing::ScriptFor(image)).stop, testing::HostStop::kDone);
+  EXPECT_EQ(testing::DriveHost(link.string(), testing::ScriptFor(image)).stop,
+            testing::HostStop::kDone);
   const ProcessResult result = simulator.get();
   EXPECT_EQ(result.exit_code, 0) << result.err;
 
@@ -87,7 +89,8 @@ TEST(SimTool, ServesOneRunThroughALinkAndWritesImageAndTrace) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 
   EXPECT_EQ(velmora::testing::ReadFileBytes(dir.path() / "image.bin"), image);
-  const std::vector<std::uint8_t> trace_bytes = velmora::testing::ReadFileBytes(dir.path() / "run.trace");
+  const std::vector<std::uint8_t> trace_bytes =
+      velmora::testing::ReadFileBytes(dir.path() / "run.trace");
   Transcript trace;
   std::string error;
   ASSERT_TRUE(ParseTrace(std::string(trace_bytes.begin(), trace_bytes.end()), trace, error))

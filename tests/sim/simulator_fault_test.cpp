@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <span>
-#include <thread>
 
 #include "expected_trace.h"
 #include "host_driver.h"
@@ -44,36 +43,103 @@ struct FaultRun {
   std::function<ExpectedTrace()> expected;
 };
 
-ExpectedTrace Detected() { return std::move(ExpectedTrace().Probes().Code()); }
+ExpectedTrace Detected() {
+  return std::move(ExpectedTrace().Probes().Code());
+}
 
 const FaultRun kFaultRuns[] = {
-    {"Silent", "silent", 3, {}, HostStop::kNotDetected, RunEnd::kHostLeft, 0,
+    {"Silent",
+     "silent",
+     3,
+     {},
+     HostStop::kNotDetected,
+     RunEnd::kHostLeft,
+     0,
      [] { return std::move(ExpectedTrace().Probes(3)); }},
-    {"AnswerFromProbe", "answer-from-probe=2", 5, {}, HostStop::kDone, RunEnd::kFinished, 3,
+    {"AnswerFromProbe",
+     "answer-from-probe=2",
+     5,
+     {},
+     HostStop::kDone,
+     RunEnd::kFinished,
+     3,
      [] { return std::move(ExpectedTrace().Probes(3).Code().Erase().Blocks(kImage).Finish()); }},
-    {"NoiseBeforeCode", "noise-before-code", 3, {}, HostStop::kDone, RunEnd::kFinished, 3,
+    {"NoiseBeforeCode",
+     "noise-before-code",
+     3,
+     {},
+     HostStop::kDone,
+     RunEnd::kFinished,
+     3,
      [] {
        return std::move(
            ExpectedTrace().Probes().Chip(0xFF).Chip(0x5A).Code().Erase().Blocks(kImage).Finish());
      }},
-    {"LateAnswer", "late-answer", 3, {}, HostStop::kDone, RunEnd::kFinished, 3,
+    {"LateAnswer",
+     "late-answer",
+     3,
+     {},
+     HostStop::kDone,
+     RunEnd::kFinished,
+     3,
      [] { return std::move(Detected().Erase().Blocks(kImage).Finish()); }},
-    {"EraseNoAck", "erase-no-ack", 3, {}, HostStop::kEraseAck, RunEnd::kHostLeft, 0,
+    {"EraseNoAck",
+     "erase-no-ack",
+     3,
+     {},
+     HostStop::kEraseAck,
+     RunEnd::kHostLeft,
+     0,
      [] { return std::move(Detected().Host(0xC1)); }},
-    {"EraseBadStatus", "erase-bad-status", 3, {}, HostStop::kEraseStatus, RunEnd::kHostLeft, 0,
+    {"EraseBadStatus",
+     "erase-bad-status",
+     3,
+     {},
+     HostStop::kEraseStatus,
+     RunEnd::kHostLeft,
+     0,
      [] { return std::move(Detected().Erase(0x00)); }},
-    {"BlockNoAck", "block-no-ack=1", 3, {}, HostStop::kBlockAck, RunEnd::kHostLeft, 1,
+    {"BlockNoAck",
+     "block-no-ack=1",
+     3,
+     {},
+     HostStop::kBlockAck,
+     RunEnd::kHostLeft,
+     1,
      [] { return std::move(Detected().Erase().Block(BlockOf(0)).Host(0xC2)); }},
-    {"BlockBadStatus", "block-bad-status=1", 3, {}, HostStop::kBlockStatus, RunEnd::kHostLeft, 1,
+    {"BlockBadStatus",
+     "block-bad-status=1",
+     3,
+     {},
+     HostStop::kBlockStatus,
+     RunEnd::kHostLeft,
+     1,
      [] { return std::move(Detected().Erase().Block(BlockOf(0)).Block(BlockOf(1), 0x00)); }},
-    {"FinishNoAck", "finish-no-ack", 3, {}, HostStop::kFinishAck, RunEnd::kHostLeft, 3,
+    {"FinishNoAck",
+     "finish-no-ack",
+     3,
+     {},
+     HostStop::kFinishAck,
+     RunEnd::kHostLeft,
+     3,
      [] { return std::move(Detected().Erase().Blocks(kImage).Host(0xC3)); }},
-    {"FinishBadAck", "finish-bad-ack", 3, {}, HostStop::kFinishAck, RunEnd::kFinished, 3,
+    {"FinishBadAck",
+     "finish-bad-ack",
+     3,
+     {},
+     HostStop::kFinishAck,
+     RunEnd::kFinished,
+     3,
      [] { return std::move(Detected().Erase().Blocks(kImage).Finish(0xA5)); }},
     {"HangUpAfterBlock", "hang-up-after-block=1", 3, 1, HostStop::kHungUp, RunEnd::kHungUp, 2,
      [] { return std::move(Detected().Erase().Block(BlockOf(0)).Block(BlockOf(1))); }},
-    {"SeveralAtOnce", "answer-from-probe=1,noise-before-code,block-bad-status=2", 3, {},
-     HostStop::kBlockStatus, RunEnd::kHostLeft, 2,
+    {"SeveralAtOnce",
+     "answer-from-probe=1,noise-before-code,block-bad-status=2",
+     3,
+     {},
+     HostStop::kBlockStatus,
+     RunEnd::kHostLeft,
+     2,
      [] {
        return std::move(ExpectedTrace()
                             .Probes(2)
@@ -156,12 +222,8 @@ TEST(SimulatorFaultHangUp, ServesTheNextRunOnANewDevice) {
   ASSERT_EQ(DriveHost(first_path, script).stop, HostStop::kHungUp);
   ASSERT_TRUE(simulator.WaitForRunEnd(10s).has_value());
 
-  std::string second_path = simulator.SlavePath();
-  for (int tries = 0; tries < 200 && second_path == first_path; ++tries) {
-    std::this_thread::sleep_for(10ms);
-    second_path = simulator.SlavePath();
-  }
-  EXPECT_NE(second_path, first_path);
+  // The new device is up once the run is reported; it may have the old name back.
+  const std::string second_path = simulator.SlavePath();
   script.image = TestImage(100);  // one block: the hang-up after block 1 never comes
   script.hang_up_after_block.reset();
   EXPECT_EQ(DriveHost(second_path, script).stop, HostStop::kDone);

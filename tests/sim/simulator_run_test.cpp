@@ -37,10 +37,10 @@ SimOptions FastOptions() {
   return options;
 }
 
-#define EXPECT_SAME_TRACE(expected, actual)                                     \
-  do {                                                                          \
-    const TraceComparison comparison = CompareTraces((expected), (actual));     \
-    EXPECT_TRUE(comparison.same) << comparison.difference;                      \
+#define EXPECT_SAME_TRACE(expected, actual)                                 \
+  do {                                                                      \
+    const TraceComparison comparison = CompareTraces((expected), (actual)); \
+    EXPECT_TRUE(comparison.same) << comparison.difference;                  \
   } while (false)
 
 class SimulatorRun : public ::testing::Test {

@@ -12,7 +12,8 @@ const Transcript kExpected{
 };
 
 Transcript Shifted(Transcript transcript, std::int64_t by_us) {
-  for (TraceEntry& entry : transcript) entry.time_us += by_us;
+  for (TraceEntry& entry : transcript)
+    entry.time_us += by_us;
   return transcript;
 }
 
@@ -61,7 +62,9 @@ TEST(TraceCompare, TimesCountFromEachTracesFirstByteWithinTheTolerance) {
   EXPECT_FALSE(CompareTraces(kExpected, actual, {300}).same);
 }
 
-TEST(TraceCompare, EmptyTracesAreEqual) { EXPECT_TRUE(CompareTraces({}, {}, {0}).same); }
+TEST(TraceCompare, EmptyTracesAreEqual) {
+  EXPECT_TRUE(CompareTraces({}, {}, {0}).same);
+}
 
 }  // namespace
 }  // namespace velmora::sim

@@ -36,7 +36,8 @@ TEST(WireModel, AdapterLatencyDelaysOnlyTheChipsBytes) {
 TEST(WireModel, BytesWrittenTogetherQueueOnTheLine) {
   WireModel wire(Nanos{0});
   SimTime last{};
-  for (int i = 0; i < 128; ++i) last = wire.HostByte(kStart).arrival;
+  for (int i = 0; i < 128; ++i)
+    last = wire.HostByte(kStart).arrival;
   // Exact to the nanosecond: no error adds up over a block.
   EXPECT_EQ(last, kStart + 128 * Nanos(1041666));
 }
