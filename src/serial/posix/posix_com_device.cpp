@@ -78,7 +78,8 @@ bool PosixComDevice::ReadByte(std::uint8_t& byte) {
 bool PosixComDevice::Write(std::span<const std::uint8_t> bytes) {
   if (!Usable())
     return false;
-  const Deadline deadline = DeadlineAfter(WriteTimeLimitMs(timeouts_, bytes.size()));
+  const Deadline deadline =
+      DeadlineAfter(WriteTimeLimitMs(timeouts_, static_cast<std::uint32_t>(bytes.size())));
   while (!bytes.empty()) {
     const ssize_t count = ::write(fd_.get(), bytes.data(), bytes.size());
     if (count > 0) {
