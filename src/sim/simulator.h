@@ -18,8 +18,19 @@ namespace velmora::sim {
 //   std::optional<RunReport> run = sim.WaitForRunEnd(5s);   // image, transcript, ...
 //   sim.Stop();                                               // or let it go out of scope
 //
-// It serves one run after another until stopped. After the hang-up fault it opens a new
-// pseudo-terminal, so the device path changes (the link, if any, follows).
+// It serves one run after another until stopped. A run begins with the first byte the host
+// writes and ends
+//   - once the answer to finish is out (RunEnd::kFinished);
+//   - when the host closed the port and did not open it again within options.reopen_grace
+//     (kHostLeft): closing and re-opening at once, as the tool does to change the rate, is
+//     part of the run;
+//   - with a probe more than kStrayProbeWindow after detection (kRestarted): the chip was
+//     reset, and that probe begins the next run;
+//   - after the hang-up fault (kHungUp): the chip's end is closed for good and a new
+//     pseudo-terminal takes its place (the link follows). The kernel may give it the old name
+//     again; either way it is up before WaitForRunEnd() reports the run.
+//   - on Stop() (kStopped).
+// Opening and closing the port without writing a byte is no run at all.
 class Simulator {
  public:
   explicit Simulator(SimOptions options);

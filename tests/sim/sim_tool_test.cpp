@@ -46,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Arguments, SimToolUsage,
                                            std::vector<std::string>{"--baud-code", "fast"},
                                            std::vector<std::string>{"--latency-ms", "-3"},
                                            std::vector<std::string>{"--unknown"},
-                                           std::vector<std::string>{"extra"}));
+                                           std::vector<std::string>{"extra"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
 
 // Waits until the link is there or the simulator has already ended.
 bool WaitForLink(const std::filesystem::path& link, std::future<ProcessResult>& simulator) {

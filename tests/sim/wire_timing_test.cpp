@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <thread>
 
 #include "scripted_host.h"
 #include "sim/simulator.h"
@@ -98,6 +99,38 @@ TEST_F(WireTiming, ABlockTakesItsBytesAt115200PlusTheFlashTime) {
   EXPECT_GE(took, 31ms);  // 132 bytes of 86.8 us, and the chip writing the block
   EXPECT_LT(took, 2s);
 }
+
+// The tool's own detection: a probe, a 3 ms read, the next probe. A code that misses its read
+// is taken by a later one; the probes still on the line when the chip switched are ignored.
+class ToolProbeLoop : public WireTiming, public ::testing::WithParamInterface<int> {
+ protected:
+  // Probes until a baud code comes; the number of probes sent, 0 when none came.
+  int ProbeLikeTheTool() {
+    for (int probe = 1; probe <= 600; ++probe) {
+      EXPECT_TRUE(host_.WriteByte(0x00));
+      const testing::HostRead read = host_.Read(3ms);
+      if (read.result == HostReadResult::kByte && read.value == 0x73)
+        return probe;
+    }
+    return 0;
+  }
+};
+
+TEST_P(ToolProbeLoop, FindsTheChipAndTheRunGoesOn) {
+  SimOptions options;
+  options.adapter_latency = std::chrono::milliseconds(GetParam());
+  Start(options);
+  const int probes = ProbeLikeTheTool();
+  EXPECT_GT(probes, 0);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_LT(Exchange({0xC3}, 0x5A), 1s);
+  const std::optional<RunReport> run = simulator_->WaitForRunEnd(5s);
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->end, RunEnd::kFinished);
+  EXPECT_EQ(static_cast<int>(run->transcript.size()), probes + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(LatencyMs, ToolProbeLoop, ::testing::Values(0, 16));
 
 }  // namespace
 }  // namespace velmora::sim
