@@ -9,6 +9,13 @@ inline constexpr std::string_view kHexToBinFailed = "*** Error: Hex_to_Bin faile
 inline constexpr std::string_view kCodeFileTooLarge = "Code file is too large !";
 inline constexpr std::string_view kCodeFileCannotBeOpened = "Code file cannot be opened !";
 
+// Update command.
+inline constexpr std::string_view kPartNotSelected = "Part No. is not selected !";
+inline constexpr std::string_view kCodeSizeTooLarge = "Code size is too large !";
+inline constexpr std::string_view kNotReady = "8051 not ready !";
+inline constexpr std::string_view kProgramError = "Program error, please try again !";
+inline constexpr std::string_view kUpdated = "8051 is successfully updated !";
+
 // Settings files.
 inline constexpr std::string_view kPortFileName = "ComPort.LOG";
 inline constexpr std::string_view kPartFileName = "GUI.LOG";

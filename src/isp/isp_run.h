@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "serial/com_port_name.h"
+
+namespace velmora {
+
+// The port and the block split of the programming run under way. The Update command sets the
+// split before detection; detection sets the port.
+struct IspRun {
+  ComPortName CurrentPortName;   // a copy of the selected row of the port list
+  std::uint32_t BlockCount = 0;  // full blocks: CodeSize >> 7
+  std::uint32_t TailSize = 0;    // bytes of the final partial block: CodeSize & 0x7F (0: none)
+
+  // Splits an image of `code_size` bytes into blocks.
+  void SplitIntoBlocks(std::uint32_t code_size) {
+    BlockCount = code_size >> 7;
+    TailSize = code_size & 0x7F;
+  }
+  [[nodiscard]] std::uint32_t Blocks() const { return BlockCount + (TailSize != 0 ? 1 : 0); }
+};
+
+}  // namespace velmora
