@@ -1,0 +1,98 @@
+#include "update_run_fixture.h"
+
+#include "isp/part_catalogue.h"
+
+namespace velmora::testing {
+
+using sim::Direction;
+
+std::vector<std::uint8_t> TestImage(std::size_t size) {
+  std::vector<std::uint8_t> image(size);
+  for (std::size_t i = 0; i < size; ++i)
+    image[i] = static_cast<std::uint8_t>(i * 7 + i / 256 + 3);
+  return image;
+}
+
+sim::Transcript ExpectedTranscript(std::uint8_t code, std::uint32_t rate,
+                                   const std::vector<std::uint8_t>& image, std::size_t probes,
+                                   bool finish) {
+  sim::Transcript t;
+  auto add = [&t](Direction d, std::uint8_t value, std::uint32_t baud) {
+    t.push_back({d, 0, value, baud});
+  };
+  for (std::size_t i = 0; i < probes; ++i)
+    add(Direction::kToChip, 0x00, 9600);
+  add(Direction::kToHost, code, 9600);
+  add(Direction::kToChip, 0xC1, rate);
+  add(Direction::kToHost, 0x5A, rate);
+  add(Direction::kToHost, 0xA5, rate);
+  for (std::size_t at = 0; at < image.size(); at += 128) {
+    const std::size_t n = std::min<std::size_t>(128, image.size() - at);
+    unsigned sum = 0;
+    add(Direction::kToChip, 0xC2, rate);
+    add(Direction::kToHost, 0x5A, rate);
+    add(Direction::kToChip, static_cast<std::uint8_t>(n), rate);
+    for (std::size_t i = 0; i < n; ++i) {
+      add(Direction::kToChip, image[at + i], rate);
+      sum += image[at + i];
+    }
+    add(Direction::kToChip, static_cast<std::uint8_t>(sum >> 8), rate);
+    add(Direction::kToChip, static_cast<std::uint8_t>(sum & 0xFF), rate);
+    add(Direction::kToHost, 0xA5, rate);
+  }
+  if (finish) {
+    add(Direction::kToChip, 0xC3, rate);
+    add(Direction::kToHost, 0x5A, rate);
+  }
+  return t;
+}
+
+std::size_t LeadingProbes(const sim::Transcript& transcript) {
+  std::size_t n = 0;
+  while (n < transcript.size() && transcript[n].direction == Direction::kToChip &&
+         transcript[n].value == 0x00) {
+    ++n;
+  }
+  return n;
+}
+
+UpdateRunTest::~UpdateRunTest() {
+  dlg_.reset();  // closes a port left open before the chip goes
+  if (chip_)
+    chip_->Stop();
+}
+
+void UpdateRunTest::StartChip(sim::SimOptions options) {
+  options.link = dir_.path() / "ports" / "COM1";
+  chip_ = std::make_unique<sim::Simulator>(options);
+  std::string error;
+  ASSERT_TRUE(chip_->Start(error)) << error;
+}
+
+void UpdateRunTest::StartWindow() {
+  // An empty device table: only the ports/ entries of the test folder exist.
+  dlg_ = std::make_unique<CIspDlg>(view_, Environment{dir_.path(), {}});
+  dlg_->OnInitDialog();
+}
+
+void UpdateRunTest::LoadFile(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  view_.next_file_choice = dir_.Write(name, bytes).string();
+  dlg_->OnLoadFile();
+}
+
+void UpdateRunTest::SelectPart(std::string_view name) {
+  const std::optional<std::size_t> row = FindPart(name);
+  ASSERT_TRUE(row) << name;
+  view_.part_selection = static_cast<int>(*row);
+}
+
+sim::RunReport UpdateRunTest::ChipRun(std::chrono::milliseconds timeout) {
+  std::optional<sim::RunReport> run = chip_->WaitForRunEnd(timeout);
+  if (!run) {
+    ADD_FAILURE() << "the chip saw no run end";
+    return {};
+  }
+  return *run;
+}
+
+}  // namespace velmora::testing

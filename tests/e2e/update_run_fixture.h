@@ -1,0 +1,52 @@
+#pragma once
+
+// A whole programming run as a user makes it: the boot-loader simulator pinned as COM1 in a
+// temporary settings folder, the window's logic over a fake view, real files.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "app/isp_dlg.h"
+#include "sim/simulator.h"
+#include "support/fake_view.h"
+#include "support/temp_dir.h"
+
+namespace velmora::testing {
+
+// Byte i of a test image: recognisable, and every value occurs.
+std::vector<std::uint8_t> TestImage(std::size_t size);
+
+// The transcript of a clean run as the boot loader's protocol lays it down: `probes` probes at
+// 9600 baud, the baud code, the erase, the blocks of `image` and, if `finish`, the finish
+// exchange, all after the code at `rate`.
+sim::Transcript ExpectedTranscript(std::uint8_t code, std::uint32_t rate,
+                                   const std::vector<std::uint8_t>& image, std::size_t probes,
+                                   bool finish);
+
+// How many probes stand at the start of a transcript, before the chip's first byte. A busy
+// machine can make the host send a second probe before it reads the first answer; everything
+// after the probes must match exactly.
+std::size_t LeadingProbes(const sim::Transcript& transcript);
+
+class UpdateRunTest : public ::testing::Test {
+ protected:
+  ~UpdateRunTest() override;
+
+  // The chip first (its link must exist when the window probes the ports), then the window.
+  void StartChip(sim::SimOptions options = {});
+  void StartWindow();
+  // Load File with a file of these bytes.
+  void LoadFile(const std::vector<std::uint8_t>& bytes, const std::string& name = "code.bin");
+  void SelectPart(std::string_view name);
+  // The run the chip saw; fails the test when none ended in time.
+  sim::RunReport ChipRun(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  TempDir dir_;
+  FakeView view_;
+  std::unique_ptr<sim::Simulator> chip_;
+  std::unique_ptr<CIspDlg> dlg_;
+};
+
+}  // namespace velmora::testing
