@@ -20,8 +20,7 @@ bool OnlyFillFrom(const std::vector<std::uint8_t>& image, std::size_t from) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 0xFFFFFFFFu)
-    return 0;
+  if (size > 0xFFFFFFFFu) return 0;
   // Heap storage of exactly the destination's size, so the address sanitizer sees its edges;
   // made once, since the converter fills it anew on every call.
   static std::vector<std::uint8_t> image(velmora::kCodeBufferSize);
@@ -30,14 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       velmora::CodeSpan(image.data(), image.size()), image_size);
   if (ok) {
     // Accepted: a size of 1 up to the whole buffer, and nothing written beyond it.
-    if (image_size == 0 || image_size > velmora::kCodeBufferSize)
-      std::abort();
-    if (!OnlyFillFrom(image, image_size))
-      std::abort();
+    if (image_size == 0 || image_size > velmora::kCodeBufferSize) std::abort();
+    if (!OnlyFillFrom(image, image_size)) std::abort();
   } else {
     // Refused: the size is untouched and the destination holds only the fill value.
-    if (image_size != kUntouched || !OnlyFillFrom(image, 0))
-      std::abort();
+    if (image_size != kUntouched || !OnlyFillFrom(image, 0)) std::abort();
   }
   return 0;
 }

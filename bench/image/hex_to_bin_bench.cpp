@@ -48,8 +48,7 @@ void BM_HexToBin64KiB(benchmark::State& state) {
                             static_cast<std::uint32_t>(text.size()), 0x00, *image, size);
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(image->data());
-    if (!ok || size != 64 * 1024)
-      state.SkipWithError("conversion failed");
+    if (!ok || size != 64 * 1024) state.SkipWithError("conversion failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["text_bytes"] = static_cast<double>(text.size());

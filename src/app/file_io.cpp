@@ -25,26 +25,22 @@ enum class Overflow { kRefuse, kCut };
 FileContents ReadUpTo(const std::string& path, std::size_t limit, Overflow overflow) {
   errno = 0;
   const FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file)
-    return {ReadStatus::kCannotOpen, {}, LastError()};
+  if (!file) return {ReadStatus::kCannotOpen, {}, LastError()};
   FileContents result;
   std::uint8_t chunk[64 * 1024];
   for (;;) {
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
     const std::size_t room = limit - result.bytes.size();
     if (got > room) {
-      if (overflow == Overflow::kRefuse)
-        return {ReadStatus::kTooLarge, {}, {}};
+      if (overflow == Overflow::kRefuse) return {ReadStatus::kTooLarge, {}, {}};
       result.bytes.insert(result.bytes.end(), chunk, chunk + room);
       result.status = ReadStatus::kOk;
       return result;
     }
     result.bytes.insert(result.bytes.end(), chunk, chunk + got);
-    if (got < sizeof chunk)
-      break;
+    if (got < sizeof chunk) break;
   }
-  if (std::ferror(file.get()))
-    return {ReadStatus::kCannotRead, {}, LastError()};
+  if (std::ferror(file.get())) return {ReadStatus::kCannotRead, {}, LastError()};
   result.status = ReadStatus::kOk;
   return result;
 }
@@ -68,8 +64,7 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
     return false;
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (!written)
-    error = LastError();
+  if (!written) error = LastError();
   // The close flushes: a full disk may only show here.
   if (std::fclose(file.release()) != 0 && written) {
     error = LastError();

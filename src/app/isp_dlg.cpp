@@ -19,9 +19,9 @@ void CIspDlg::OnInitDialog() {
       environment_.settings_folder.empty() ? CaptureSettingsFolder() : environment_.settings_folder;
   port_ = std::make_unique<SerialPort>(
       ComPortMapper(settings_.SettingsFolder, environment_.default_devices));
+  port_->SetObserver(observer_);
   // 5-6. The saved port and part.
-  if (LoadPortSetting(settings_, view_))
-    view_.ShowPreviousPort(settings_.SavedPortName.Text());
+  if (LoadPortSetting(settings_, view_)) view_.ShowPreviousPort(settings_.SavedPortName.Text());
   LoadPartSetting(settings_, view_);
   // 7. The part list with the saved row; 22 and above select none.
   FillPartList();
@@ -32,6 +32,11 @@ void CIspDlg::OnInitDialog() {
   // 12-13.
   view_.SetStatus(kReadyStatus);
   view_.EnableUpdate(false);
+}
+
+void CIspDlg::ObservePort(PortObserver* observer) {
+  observer_ = observer;
+  if (port_) port_->SetObserver(observer);
 }
 
 void CIspDlg::FillPartList() {
@@ -45,18 +50,15 @@ void CIspDlg::FillPortList(const std::string& saved_port) {
   std::optional<int> saved_row;
   for (std::size_t row = 0; row < ports_.Count(); ++row) {
     view_.AddPortRow(ports_.rows[row].Shown());
-    if (ports_.rows[row].Text() == saved_port)
-      saved_row = static_cast<int>(row);
+    if (ports_.rows[row].Text() == saved_port) saved_row = static_cast<int>(row);
   }
-  if (!saved_row && ports_.Count() > 0)
-    saved_row = 0;
+  if (!saved_row && ports_.Count() > 0) saved_row = 0;
   view_.SelectPortRow(saved_row);
 }
 
 void CIspDlg::OnLoadFile() {
   const std::optional<std::string> path = view_.AskCodeFilePath();
-  if (!path)
-    return;
+  if (!path) return;
   ChooseCodeFile(*path, IsHexFileName(*path));
   (void)LoadCodeFile(*image_, view_);  // reports its own failures
   view_.EnableUpdate(true);
@@ -69,13 +71,7 @@ void CIspDlg::ChooseCodeFile(const std::string& full_path, bool is_hex) {
 
 bool CIspDlg::PrepareRun() {
   // 1. Read the file again; a failed reload stops the run before any port is touched.
-  const LoadResult load = LoadCodeFile(*image_, view_);
-  if (load.outcome == LoadOutcome::kNotRead) {
-    view_.ReportError(kCodeFileCannotBeOpened);
-    view_.ShowDetail(image_->CodeFilePath + ": " + load.error.message());
-  }
-  if (!load.Loaded())
-    return false;
+  if (!LoadCodeFileOrReport(*image_, view_)) return false;
   // 2-3. A part, and an image that fits it.
   const std::optional<int> part = view_.SelectedPartRow();
   if (!part || *part < 0 || static_cast<std::size_t>(*part) >= PartCatalogue.size()) {
@@ -93,8 +89,7 @@ bool CIspDlg::PrepareRun() {
 }
 
 UpdateOutcome CIspDlg::OnUpdate() {
-  if (!PrepareRun())
-    return UpdateOutcome::kNotRun;
+  if (!PrepareRun()) return UpdateOutcome::kNotRun;
   const FineTimerScope fine_timer;
   // 6-7. Find the chip, erase and program it.
   if (!DetectTarget(run_, *port_, ports_.rows, view_)) {
@@ -113,8 +108,7 @@ UpdateOutcome CIspDlg::OnUpdate() {
 
 void CIspDlg::FinishRun() {
   // 9-10. A failed finish exchange ends the command without a word, the port left open.
-  if (!SendByte(*port_, kFinish) || !ReceiveAck(*port_))
-    return;
+  if (!SendByte(*port_, kFinish) || !ReceiveAck(*port_)) return;
   // 11-13.
   port_->CloseComPort();
   view_.ShowPreviousPort(run_.CurrentPortName.Text());

@@ -42,6 +42,9 @@ class CIspDlg {
   // The Update 8051 button: one whole programming run.
   UpdateOutcome OnUpdate();
 
+  // Shows every byte of the runs to `observer` (none: nobody); for the console's trace.
+  void ObservePort(PortObserver* observer);
+
   [[nodiscard]] const CodeImage& Image() const { return *image_; }
   [[nodiscard]] const Settings& SavedSettings() const { return settings_; }
   [[nodiscard]] const ComPortList& Ports() const { return ports_; }
@@ -64,6 +67,7 @@ class CIspDlg {
   ComPortList ports_;
   IspRun run_;
   std::unique_ptr<SerialPort> port_;  // made at start-up, once the settings folder is known
+  PortObserver* observer_ = nullptr;
 };
 
 }  // namespace velmora

@@ -39,12 +39,10 @@ LoadResult LoadCodeFile(CodeImage& image, DialogView& view) {
     view.ReportError(kCodeFileTooLarge);
     return {LoadOutcome::kRefused, {}};
   }
-  if (file.status != ReadStatus::kOk)
-    return {LoadOutcome::kNotRead, file.error};
+  if (file.status != ReadStatus::kOk) return {LoadOutcome::kNotRead, file.error};
 
   // 2. Convert or copy it into the code buffer.
-  if (!FillCodeBuffer(file.bytes, image, view))
-    return {LoadOutcome::kRefused, {}};
+  if (!FillCodeBuffer(file.bytes, image, view)) return {LoadOutcome::kRefused, {}};
 
   // 3. Sum it, then show it: the view receives the bytes before the fields change.
   image.CodeChecksum = SumBytes(image.Bytes());
@@ -54,6 +52,15 @@ LoadResult LoadCodeFile(CodeImage& image, DialogView& view) {
   view.SetCodeField(CodeField::kCodeSize, FormatCodeSize(image.CodeSize));
   view.SetCodeField(CodeField::kChecksum, FormatChecksum(image.CodeChecksum));
   return {LoadOutcome::kLoaded, {}};
+}
+
+bool LoadCodeFileOrReport(CodeImage& image, DialogView& view) {
+  const LoadResult result = LoadCodeFile(image, view);
+  if (result.outcome == LoadOutcome::kNotRead) {
+    view.ReportError(kCodeFileCannotBeOpened);
+    view.ShowDetail(image.CodeFilePath + ": " + result.error.message());
+  }
+  return result.Loaded();
 }
 
 }  // namespace velmora

@@ -29,4 +29,9 @@ struct LoadResult {
 // truncated image.
 [[nodiscard]] LoadResult LoadCodeFile(CodeImage& image, DialogView& view);
 
+// The same, for a caller that stops when the file did not load: a file that cannot be read gets
+// the box "Code file cannot be opened !" (and the system's reason as a detail line) as well.
+// True when it loaded.
+[[nodiscard]] bool LoadCodeFileOrReport(CodeImage& image, DialogView& view);
+
 }  // namespace velmora

@@ -16,8 +16,7 @@ ComPortList EnumerateComPorts(const ComPortMapper& mapper) {
   std::size_t next_row = 0;
   for (std::uint32_t n = kFirstComPort; n <= kLastComPort; ++n) {
     const ComPortName name = MakeComPortName(n);
-    if (ProbeComPort(mapper, name))
-      list.rows[next_row++] = name;
+    if (ProbeComPort(mapper, name)) list.rows[next_row++] = name;
   }
   return list;
 }

@@ -22,8 +22,7 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
 bool WriteSetting(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                   std::string_view failure, DialogView& view) {
   std::error_code error;
-  if (WriteWholeFile(file.string(), bytes, error))
-    return true;
+  if (WriteWholeFile(file.string(), bytes, error)) return true;
   view.ReportError(failure);
   view.ShowDetail(file.string() + ": " + error.message());
   return false;
@@ -58,8 +57,7 @@ bool LoadPortSetting(Settings& settings, DialogView& view) {
 void LoadPartSetting(Settings& settings, DialogView& view) {
   const FileContents file = ReadFileHead(settings.PartFile().string(), 1);
   if (file.status == ReadStatus::kOk) {
-    if (!file.bytes.empty())
-      settings.SavedPartIndex = file.bytes[0];
+    if (!file.bytes.empty()) settings.SavedPartIndex = file.bytes[0];
     return;
   }
   const std::uint8_t row = DefaultPartIndex;

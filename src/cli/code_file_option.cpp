@@ -2,8 +2,7 @@
 
 #include <filesystem>
 
-#include "app/app_texts.h"
-#include "app/load_code_file.h"
+#include "image/code_image.h"
 
 namespace velmora::cli {
 
@@ -13,20 +12,13 @@ void AddFormatOption(CLI::App& command, std::string& format) {
       ->capture_default_str();
 }
 
-void ChooseCodeFile(const std::string& file, const std::string& format, CodeImage& image) {
+CodeFileChoice ChooseCodeFile(const std::string& file, const std::string& format) {
   std::error_code ignored;  // an unresolvable path stays as given; the load then reports it
-  std::filesystem::path full = std::filesystem::absolute(file, ignored);
-  image.CodeFilePath = full.empty() ? file : full.lexically_normal().string();
-  image.CodeFileIsHex = format == "auto" ? IsHexFileName(image.CodeFilePath) : format == "hex";
-}
-
-bool LoadChosenFile(CodeImage& image, DialogView& view) {
-  const LoadResult result = LoadCodeFile(image, view);
-  if (result.outcome == LoadOutcome::kNotRead) {
-    view.ReportError(kCodeFileCannotBeOpened);
-    view.ShowDetail(image.CodeFilePath + ": " + result.error.message());
-  }
-  return result.Loaded();
+  const std::filesystem::path full = std::filesystem::absolute(file, ignored);
+  CodeFileChoice choice;
+  choice.full_path = full.empty() ? file : full.lexically_normal().string();
+  choice.is_hex = format == "auto" ? IsHexFileName(choice.full_path) : format == "hex";
+  return choice;
 }
 
 }  // namespace velmora::cli

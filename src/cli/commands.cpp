@@ -2,6 +2,7 @@
 #include "cli/info_command.h"
 #include "cli/parts_command.h"
 #include "cli/ports_command.h"
+#include "cli/update_command.h"
 
 namespace velmora::cli {
 
@@ -10,6 +11,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
   commands.push_back(std::make_unique<InfoCommand>());
   commands.push_back(std::make_unique<PartsCommand>());
   commands.push_back(std::make_unique<PortsCommand>());
+  commands.push_back(std::make_unique<UpdateCommand>());
   return commands;
 }
 

@@ -1,9 +1,57 @@
 #include "cli/console_view.h"
 
+#include <algorithm>
+
 namespace velmora::cli {
+namespace {
+
+void PrintLine(std::FILE* out, std::string_view prefix, std::string_view text) {
+  std::fprintf(out, "%.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(),
+               static_cast<int>(text.size()), text.data());
+  std::fflush(out);
+}
+
+}  // namespace
+
+ConsoleView::ConsoleView(bool progress_bar) {
+  if (progress_bar) bar_.emplace(stderr);
+}
 
 const std::string& ConsoleView::Field(CodeField field) const {
   return fields_[static_cast<int>(field)];
+}
+
+std::optional<int> ConsoleView::FindPortRow(std::string_view shown_name) const {
+  const auto it = std::find(port_rows_.begin(), port_rows_.end(), shown_name);
+  if (it == port_rows_.end()) return std::nullopt;
+  return static_cast<int>(it - port_rows_.begin());
+}
+
+void ConsoleView::SetStatus(std::string_view text) {
+  // "Ready..." only says that nothing runs; on a console that goes without saying.
+  if (text == status_ || text == kReadyStatus) {
+    status_ = text;
+    return;
+  }
+  status_ = text;
+  if (bar_) bar_->Break();
+  PrintLine(stderr, "", text);
+}
+
+void ConsoleView::SetProgressRange(std::uint16_t upper) {
+  if (bar_) bar_->SetRange(upper);
+}
+
+void ConsoleView::SetProgressStep(int step) {
+  if (bar_) bar_->SetStep(step);
+}
+
+void ConsoleView::SetProgressPos(int pos) {
+  if (bar_) bar_->SetPos(pos);
+}
+
+void ConsoleView::StepProgress() {
+  if (bar_) bar_->Step();
 }
 
 void ConsoleView::SetCodeField(CodeField field, std::string_view text) {
@@ -11,16 +59,16 @@ void ConsoleView::SetCodeField(CodeField field, std::string_view text) {
 }
 
 void ConsoleView::ShowMessageBox(MessageKind kind, std::string_view text) {
-  const bool error = kind == MessageKind::kError;
-  error_shown_ = error_shown_ || error;
-  std::FILE* out = error ? stderr : stdout;
-  std::fprintf(out, "%s: %.*s\n", error ? "ERROR" : "PASS", static_cast<int>(text.size()),
-               text.data());
-  std::fflush(out);
+  if (bar_) bar_->Break();
+  if (kind == MessageKind::kError) {
+    PrintLine(stderr, "ERROR: ", text);
+  } else {
+    PrintLine(stdout, "PASS: ", text);
+  }
 }
 
 void ConsoleView::ShowDetail(std::string_view detail) {
-  std::fprintf(stderr, "  %.*s\n", static_cast<int>(detail.size()), detail.data());
+  PrintLine(stderr, "  ", detail);
 }
 
 }  // namespace velmora::cli

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/load_code_file.h"
 #include "cli/code_file_option.h"
 #include "cli/console_view.h"
 #include "cli/exit_codes.h"
@@ -18,10 +19,11 @@ CLI::App* InfoCommand::Register(CLI::App& app) {
 
 int InfoCommand::Run() {
   auto image = std::make_unique<CodeImage>();  // 128 KiB: not for the stack
-  ConsoleView view;
-  ChooseCodeFile(file_, format_, *image);
-  if (!LoadChosenFile(*image, view))
-    return kExitFailure;
+  ConsoleView view(false);
+  const CodeFileChoice choice = ChooseCodeFile(file_, format_);
+  image->CodeFilePath = choice.full_path;
+  image->CodeFileIsHex = choice.is_hex;
+  if (!LoadCodeFileOrReport(*image, view)) return kExitFailure;
   std::printf("File Name: %s\nCode Size: %s\nChecksum: %s\n",
               view.Field(CodeField::kFileName).c_str(), view.Field(CodeField::kCodeSize).c_str(),
               view.Field(CodeField::kChecksum).c_str());

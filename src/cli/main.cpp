@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
     return code == 0 ? kExitOk : kExitUsage;
   }
   for (auto& [parser, command] : parsers) {
-    if (parser->parsed())
-      return command->Run();
+    if (parser->parsed()) return command->Run();
   }
   return kExitUsage;
 }

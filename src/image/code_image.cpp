@@ -10,8 +10,7 @@ bool IsHexFileName(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos)
-    return false;
+  if (dot == std::string_view::npos) return false;
   const std::string_view ext = name.substr(dot + 1);
   auto is = [&](std::size_t i, char lower) {
     return ext[i] == lower || ext[i] == static_cast<char>(lower - 'a' + 'A');

@@ -40,13 +40,11 @@ class HexText {
   // The value of `digits` hex digits from `pos` on; false when the text ends first or one of
   // them is not a hex digit.
   [[nodiscard]] bool Field(std::uint64_t pos, int digits, std::uint32_t& value) const {
-    if (pos + static_cast<std::uint64_t>(digits) > length_)
-      return false;
+    if (pos + static_cast<std::uint64_t>(digits) > length_) return false;
     value = 0;
     for (int i = 0; i < digits; ++i) {
       const std::int8_t digit = kDigitValue[text_[pos + static_cast<std::uint64_t>(i)]];
-      if (digit == kNotHexDigit)
-        return false;
+      if (digit == kNotHexDigit) return false;
       value = (value << 4) | static_cast<std::uint32_t>(digit);
     }
     return true;
@@ -54,12 +52,10 @@ class HexText {
 
   // The position of the first ':' at or after `pos`; false when there is none.
   [[nodiscard]] bool NextColon(std::uint64_t pos, std::uint64_t& colon) const {
-    if (pos >= length_)
-      return false;
+    if (pos >= length_) return false;
     const std::uint8_t* end = text_ + length_;
     const std::uint8_t* found = std::find(text_ + pos, end, ':');
-    if (found == end)
-      return false;
+    if (found == end) return false;
     colon = static_cast<std::uint64_t>(found - text_);
     return true;
   }
@@ -90,16 +86,13 @@ struct Record {
 // beyond the destination.
 [[nodiscard]] bool StoreData(const HexText& text, const Record& record, std::uint64_t base,
                              CodeSpan destination, std::uint32_t& highest) {
-  if (record.count == 0)
-    return true;
+  if (record.count == 0) return true;
   const std::uint64_t first = base + record.address;
   const std::uint64_t last = first + record.count - 1;
-  if (last >= destination.size())
-    return false;
+  if (last >= destination.size()) return false;
   for (std::uint32_t i = 0; i < record.count; ++i) {
     std::uint32_t byte = 0;
-    if (!text.Field(record.DataPos() + 2ull * i, 2, byte))
-      return false;
+    if (!text.Field(record.DataPos() + 2ull * i, 2, byte)) return false;
     destination[first + i] = static_cast<std::uint8_t>(byte);
   }
   highest = std::max(highest, static_cast<std::uint32_t>(last));
@@ -109,8 +102,7 @@ struct Record {
 // The new base address that an extended address record sets.
 [[nodiscard]] bool ReadBase(const HexText& text, const Record& record, std::uint64_t& base) {
   std::uint32_t value = 0;
-  if (record.count != 2 || !text.Field(record.DataPos(), 4, value))
-    return false;
+  if (record.count != 2 || !text.Field(record.DataPos(), 4, value)) return false;
   base = record.type == kExtendedLinearAddress ? std::uint64_t{value} << 16
                                                : std::uint64_t{value} << 4;
   return true;
@@ -120,8 +112,7 @@ struct Record {
 [[nodiscard]] bool SkipPayload(const HexText& text, const Record& record) {
   std::uint32_t ignored = 0;
   for (std::uint32_t i = 0; i < record.count; ++i) {
-    if (!text.Field(record.DataPos() + 2ull * i, 2, ignored))
-      return false;
+    if (!text.Field(record.DataPos() + 2ull * i, 2, ignored)) return false;
   }
   return true;
 }
@@ -134,8 +125,7 @@ bool ConvertRecords(const HexText& hex, CodeSpan destination, std::uint32_t& siz
   std::uint64_t colon = 0;
   for (;;) {
     Record record{};
-    if (!ReadHeader(hex, colon, record))
-      return false;
+    if (!ReadHeader(hex, colon, record)) return false;
     bool ok = true;
     switch (record.type) {
       case kEndOfFile:
@@ -153,8 +143,7 @@ bool ConvertRecords(const HexText& hex, CodeSpan destination, std::uint32_t& siz
         break;
     }
     // Whatever stands between the data and the next ':' is passed over.
-    if (!ok || !hex.NextColon(record.DataEnd(), colon))
-      return false;
+    if (!ok || !hex.NextColon(record.DataEnd(), colon)) return false;
   }
 }
 
@@ -164,13 +153,11 @@ bool Hex_to_Bin(const std::uint8_t* text, std::uint32_t length, std::uint8_t fil
                 CodeSpan destination, std::uint32_t& size) {
   // 1. The destination takes the fill value first, also when the text is refused.
   std::fill(destination.begin(), destination.end(), fill);
-  if (length == 0 || text[0] != ':')
-    return false;
+  if (length == 0 || text[0] != ':') return false;
 
   // 2. Convert the records. A text refused part way leaves no half image behind: the
   //    destination holds only the fill value again.
-  if (ConvertRecords(HexText(text, length), destination, size))
-    return true;
+  if (ConvertRecords(HexText(text, length), destination, size)) return true;
   std::fill(destination.begin(), destination.end(), fill);
   return false;
 }

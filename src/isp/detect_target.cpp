@@ -21,8 +21,7 @@ void ReportPortFailure(std::string_view text, const ComPortName& name, const Ser
 // The row selected in the port list, if it names a port.
 const ComPortName* SelectedPort(std::span<const ComPortName> port_list, const DialogView& view) {
   const std::optional<int> row = view.SelectedPortRow();
-  if (!row || *row < 0 || static_cast<std::size_t>(*row) >= port_list.size())
-    return nullptr;
+  if (!row || *row < 0 || static_cast<std::size_t>(*row) >= port_list.size()) return nullptr;
   const ComPortName& name = port_list[static_cast<std::size_t>(*row)];
   return name.Empty() ? nullptr : &name;
 }
@@ -30,8 +29,7 @@ const ComPortName* SelectedPort(std::span<const ComPortName> port_list, const Di
 bool Reopen(const ComPortName& name, SerialPort& port) {
   for (std::uint32_t i = 0; i < ReopenTries; ++i) {
     port.CloseComPort();
-    if (port.OpenComPort(name, kDetectBaud, kDetectTimeoutMs))
-      return true;
+    if (port.OpenComPort(name, kDetectBaud, kDetectTimeoutMs)) return true;
   }
   return false;
 }
@@ -54,15 +52,13 @@ ProbeOutcome ProbeForBootLoader(const ComPortName& name, SerialPort& port, Dialo
     }
     // 3-4. The probe; a probe that cannot be written costs the attempt and a re-open.
     if (!SendByte(port, kProbe)) {
-      if (!Reopen(name, port))
-        return ProbeOutcome::kReopenFailed;
+      if (!Reopen(name, port)) return ProbeOutcome::kReopenFailed;
       continue;
     }
     // 5. One byte back: a baud code ends the search; anything else, or nothing, fails the
     //    attempt. A code that comes late stays queued for the next attempt's read.
     std::uint8_t reply = 0;
-    if (!ReceiveByte(port, reply))
-      continue;
+    if (!ReceiveByte(port, reply)) continue;
     if (const std::optional<std::uint32_t> rate = BaudRateOfCode(reply)) {
       baud = *rate;
       return ProbeOutcome::kFound;

@@ -47,8 +47,7 @@ inline constexpr std::array<BaudCode, 6> kBaudCodes = {{
 // The rate that a baud code names; none for any other byte.
 [[nodiscard]] constexpr std::optional<std::uint32_t> BaudRateOfCode(std::uint8_t code) {
   for (const BaudCode& entry : kBaudCodes) {
-    if (entry.code == code)
-      return entry.baud;
+    if (entry.code == code) return entry.baud;
   }
   return std::nullopt;
 }

@@ -22,8 +22,7 @@ EraseOutcome Erase(SerialPort& port) {
 
 // Sends a byte and then pauses; false, without the pause, when the byte cannot be written.
 bool SendAndPause(SerialPort& port, std::uint8_t byte, std::uint32_t pause_ms) {
-  if (!SendByte(port, byte))
-    return false;
+  if (!SendByte(port, byte)) return false;
   PauseMs(pause_ms);
   return true;
 }
@@ -31,12 +30,9 @@ bool SendAndPause(SerialPort& port, std::uint8_t byte, std::uint32_t pause_ms) {
 // One block exchange: command, ack, length, data, the 16-bit sum high byte first, status.
 bool SendProgramBlock(SerialPort& port, std::span<const std::uint8_t> block) {
   const std::uint32_t sum = std::accumulate(block.begin(), block.end(), std::uint32_t{0});
-  if (!SendAndPause(port, kProgramBlock, kAfterCommandMs) || !ReceiveAck(port))
-    return false;
-  if (!SendAndPause(port, static_cast<std::uint8_t>(block.size()), kAfterLengthMs))
-    return false;
-  if (!SendBlock(port, block.data(), static_cast<std::uint32_t>(block.size())))
-    return false;
+  if (!SendAndPause(port, kProgramBlock, kAfterCommandMs) || !ReceiveAck(port)) return false;
+  if (!SendAndPause(port, static_cast<std::uint8_t>(block.size()), kAfterLengthMs)) return false;
+  if (!SendBlock(port, block.data(), static_cast<std::uint32_t>(block.size()))) return false;
   PauseMs(kAfterDataMs);
   if (!SendAndPause(port, static_cast<std::uint8_t>(sum >> 8), kAfterSumByteMs) ||
       !SendAndPause(port, static_cast<std::uint8_t>(sum), kAfterSumByteMs)) {
@@ -51,8 +47,7 @@ bool SendProgramBlock(SerialPort& port, std::span<const std::uint8_t> block) {
 bool ProgramTarget(const IspRun& run, SerialPort& port, std::span<const std::uint8_t> image,
                    DialogView& view) {
   // The split must describe this image; a mismatch sends nothing at all.
-  if (image.size() != std::size_t{run.BlockCount} * BlockSize + run.TailSize)
-    return false;
+  if (image.size() != std::size_t{run.BlockCount} * BlockSize + run.TailSize) return false;
 
   // 1. Erase; only a refusal by the chip has a box here.
   switch (Erase(port)) {
@@ -75,8 +70,7 @@ bool ProgramTarget(const IspRun& run, SerialPort& port, std::span<const std::uin
   //      address 0. The first refusal ends the run: nothing more is sent.
   for (std::uint32_t k = 0; k < run.Blocks(); ++k) {
     const std::size_t length = k < run.BlockCount ? BlockSize : run.TailSize;
-    if (!SendProgramBlock(port, image.subspan(std::size_t{k} * BlockSize, length)))
-      return false;
+    if (!SendProgramBlock(port, image.subspan(std::size_t{k} * BlockSize, length))) return false;
     view.StepProgress();
   }
   return true;

@@ -6,15 +6,13 @@ namespace velmora {
 
 std::optional<std::string> ComPortMapper::DevicePath(const ComPortName& name) const {
   const std::optional<std::uint32_t> port = ComPortNumber(name);
-  if (!port)
-    return std::nullopt;
+  if (!port) return std::nullopt;
   const std::filesystem::path entry = ports_folder_ / name.Shown();
   // Only a missing entry lets the default table answer. An entry that cannot be looked at (no
   // permission on ports/) is still the user's choice: opening it then reports the real reason.
   std::error_code ignored;
   const auto type = std::filesystem::symlink_status(entry, ignored).type();
-  if (type != std::filesystem::file_type::not_found)
-    return entry.string();
+  if (type != std::filesystem::file_type::not_found) return entry.string();
   return DefaultDevice(*port);
 }
 

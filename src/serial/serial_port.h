@@ -8,6 +8,7 @@
 #include "serial/com_port_name.h"
 #include "serial/port_error.h"
 #include "serial/port_mapper.h"
+#include "serial/port_observer.h"
 
 namespace velmora {
 
@@ -58,6 +59,10 @@ class SerialPort {
   // nothing and gives false. Callers ignore the result by design.
   bool CloseComPort();
 
+  // Every byte written or read from now on is shown to `observer` (none: nobody); it must
+  // outlive its use here.
+  void SetObserver(PortObserver* observer) { observer_ = observer; }
+
   [[nodiscard]] bool IsOpen() const { return ComPort != nullptr; }
   [[nodiscard]] const PortError& LastError() const { return last_error_; }
   // The device of the port opened last (or of the last attempt), for a detail line.
@@ -72,6 +77,7 @@ class SerialPort {
   std::unique_ptr<ComDevice> ComPort;  // the one open port, or none
   std::string device_path_;
   PortError last_error_;
+  PortObserver* observer_ = nullptr;
 };
 
 // Whether the port `name` maps to can be opened exclusively right now. It is closed again at

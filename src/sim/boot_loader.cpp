@@ -35,8 +35,7 @@ ChipResponse BootLoader::Hear(std::uint8_t byte, SimTime arrival) {
 ChipResponse BootLoader::HearProbe(SimTime arrival) {
   const std::uint32_t probe = probes_heard_++;
   const FaultPlan& faults = setup_.faults;
-  if (faults.silent || probe < faults.first_answered_probe)
-    return {};
+  if (faults.silent || probe < faults.first_answered_probe) return {};
 
   ChipResponse response{{}, ChipEvent::kDetected};
   if (faults.noise_before_code) {
@@ -59,8 +58,7 @@ ChipResponse BootLoader::HearCommand(std::uint8_t byte, SimTime arrival) {
     case wire::kFinishCommand:
       return HearFinish();
     case wire::kProbe:
-      if (arrival - detected_at_ >= kStrayProbeWindow)
-        return {{}, ChipEvent::kRestart};
+      if (arrival - detected_at_ >= kStrayProbeWindow) return {{}, ChipEvent::kRestart};
       return {};
     default:
       return {};
@@ -68,8 +66,7 @@ ChipResponse BootLoader::HearCommand(std::uint8_t byte, SimTime arrival) {
 }
 
 ChipResponse BootLoader::HearErase() {
-  if (setup_.faults.erase_no_ack)
-    return Hang();
+  if (setup_.faults.erase_no_ack) return Hang();
   image_.clear();
   blocks_written_ = 0;
   const bool fails = setup_.faults.erase_bad_status;
@@ -78,15 +75,13 @@ ChipResponse BootLoader::HearErase() {
 }
 
 ChipResponse BootLoader::HearBlockCommand() {
-  if (setup_.faults.block_no_ack == block_index_)
-    return Hang();
+  if (setup_.faults.block_no_ack == block_index_) return Hang();
   state_ = State::kLength;
   return {{{wire::kAck}}, ChipEvent::kNone};
 }
 
 ChipResponse BootLoader::HearFinish() {
-  if (setup_.faults.finish_no_ack)
-    return Hang();
+  if (setup_.faults.finish_no_ack) return Hang();
   state_ = State::kDone;
   const std::uint8_t answer = setup_.faults.finish_bad_ack ? kWrongFinishAck : wire::kAck;
   return {{{answer}}, ChipEvent::kFinished};
@@ -101,8 +96,7 @@ ChipResponse BootLoader::HearBlockByte(std::uint8_t byte) {
       return {};
     case State::kData:
       block_.push_back(byte);
-      if (block_.size() == block_length_)
-        state_ = State::kSumHigh;
+      if (block_.size() == block_length_) state_ = State::kSumHigh;
       return {};
     case State::kSumHigh:
       sum_sent_ = std::uint32_t{byte} << 8;

@@ -41,8 +41,7 @@ inline constexpr std::uint8_t kDefaultBaudCode = 0x73;
 // The rate that `code` names, or 0 when it names none.
 [[nodiscard]] constexpr std::uint32_t BaudOfCode(std::uint8_t code) {
   for (const BaudCode& entry : kBaudCodes) {
-    if (entry.code == code)
-      return entry.baud;
+    if (entry.code == code) return entry.baud;
   }
   return 0;
 }

@@ -108,8 +108,7 @@ constexpr std::array<FaultSyntax, kFaultKinds.size()> kSyntaxTable = MakeSyntaxT
 
 const FaultKind* FindKind(std::string_view name) {
   for (const FaultKind& kind : kFaultKinds) {
-    if (kind.syntax.name == name)
-      return &kind;
+    if (kind.syntax.name == name) return &kind;
   }
   return nullptr;
 }
@@ -119,14 +118,12 @@ const FaultKind* FindKind(std::string_view name) {
                            std::uint32_t& value, std::string& error) {
   const std::string name(kind.syntax.name);
   if (kind.argument == Argument::kNone) {
-    if (text)
-      error = name + " takes no value";
+    if (text) error = name + " takes no value";
     value = 0;
     return !text;
   }
   if (!text) {
-    if (kind.argument == Argument::kRequired)
-      error = name + " needs a value: " + name + "=K";
+    if (kind.argument == Argument::kRequired) error = name + " needs a value: " + name + "=K";
     value = kind.default_value;
     return kind.argument == Argument::kOptional;
   }
@@ -147,8 +144,7 @@ bool AddFault(std::string_view text, FaultPlan& plan, std::string& error) {
   const std::size_t equals = text.find('=');
   const std::string_view name = text.substr(0, equals);
   std::optional<std::string_view> value_text;
-  if (equals != std::string_view::npos)
-    value_text = text.substr(equals + 1);
+  if (equals != std::string_view::npos) value_text = text.substr(equals + 1);
 
   const FaultKind* kind = FindKind(name);
   if (kind == nullptr) {
@@ -156,8 +152,7 @@ bool AddFault(std::string_view text, FaultPlan& plan, std::string& error) {
     return false;
   }
   std::uint32_t value = 0;
-  if (!ValueOf(*kind, value_text, value, error))
-    return false;
+  if (!ValueOf(*kind, value_text, value, error)) return false;
   kind->apply(plan, value);
   return true;
 }
@@ -165,13 +160,10 @@ bool AddFault(std::string_view text, FaultPlan& plan, std::string& error) {
 std::string DescribeFaults(const FaultPlan& plan) {
   std::string text;
   for (const FaultKind& kind : kFaultKinds) {
-    if (!kind.is_set(plan))
-      continue;
-    if (!text.empty())
-      text += ",";
+    if (!kind.is_set(plan)) continue;
+    if (!text.empty()) text += ",";
     text += kind.syntax.name;
-    if (kind.argument != Argument::kNone)
-      text += "=" + std::to_string(kind.value_of(plan));
+    if (kind.argument != Argument::kNone) text += "=" + std::to_string(kind.value_of(plan));
   }
   return text.empty() ? "none" : text;
 }

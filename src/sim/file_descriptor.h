@@ -27,8 +27,7 @@ class FileDescriptor {
   [[nodiscard]] bool valid() const { return fd_ >= 0; }
 
   void Close() {
-    if (fd_ < 0)
-      return;
+    if (fd_ < 0) return;
     // The descriptor is released even when close() reports an error; there is nothing to retry.
     [[maybe_unused]] const int result = ::close(std::exchange(fd_, -1));
   }

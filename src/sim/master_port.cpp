@@ -13,8 +13,7 @@ namespace {
 
 // The time left until `deadline` for ppoll(); null (no limit) without one.
 [[nodiscard]] const timespec* TimeLeft(std::optional<SimTime> deadline, timespec& left) {
-  if (!deadline)
-    return nullptr;
+  if (!deadline) return nullptr;
   const Nanos rest = std::max(Nanos{0}, *deadline - SimClock::now());
   left.tv_sec = static_cast<time_t>(rest.count() / 1'000'000'000);
   left.tv_nsec = static_cast<long>(rest.count() % 1'000'000'000);
@@ -36,17 +35,12 @@ PortEvent MasterPort::WaitWithHost(std::optional<SimTime> deadline) {
   for (;;) {
     timespec left{};
     const int ready = ::ppoll(fds, 2, TimeLeft(deadline, left), nullptr);
-    if (ready < 0 && errno == EINTR)
-      continue;
-    if (ready < 0)
-      return Fail("cannot wait on the pseudo-terminal");
-    if (ready == 0)
-      return PortEvent::kDeadline;
-    if (fds[1].revents != 0)
-      return PortEvent::kStop;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return Fail("cannot wait on the pseudo-terminal");
+    if (ready == 0) return PortEvent::kDeadline;
+    if (fds[1].revents != 0) return PortEvent::kStop;
     // Input comes first: what the host wrote before it closed is still there to read.
-    if ((fds[0].revents & POLLIN) != 0)
-      return PortEvent::kInput;
+    if ((fds[0].revents & POLLIN) != 0) return PortEvent::kInput;
     if ((fds[0].revents & POLLHUP) != 0) {
       host_present_ = false;
       return PortEvent::kHostLeft;
@@ -59,25 +53,20 @@ PortEvent MasterPort::WaitWithHost(std::optional<SimTime> deadline) {
 PortEvent MasterPort::WaitWithoutHost(std::optional<SimTime> deadline) {
   for (;;) {
     SimTime look_again = SimClock::now() + kHostAwayPollInterval;
-    if (deadline)
-      look_again = std::min(look_again, *deadline);
+    if (deadline) look_again = std::min(look_again, *deadline);
     pollfd stop = {stop_.fd(), POLLIN, 0};
     timespec left{};
     const int ready = ::ppoll(&stop, 1, TimeLeft(look_again, left), nullptr);
-    if (ready < 0 && errno != EINTR)
-      return Fail("cannot wait for the stop signal");
-    if (ready > 0)
-      return PortEvent::kStop;
+    if (ready < 0 && errno != EINTR) return Fail("cannot wait for the stop signal");
+    if (ready > 0) return PortEvent::kStop;
 
     pollfd master = {master_.get(), POLLIN, 0};
-    if (::poll(&master, 1, 0) < 0 && errno != EINTR)
-      return Fail("cannot poll the pseudo-terminal");
+    if (::poll(&master, 1, 0) < 0 && errno != EINTR) return Fail("cannot poll the pseudo-terminal");
     if ((master.revents & POLLHUP) == 0) {
       host_present_ = true;
       return PortEvent::kHostBack;
     }
-    if (Due(deadline))
-      return PortEvent::kDeadline;
+    if (Due(deadline)) return PortEvent::kDeadline;
   }
 }
 
@@ -90,10 +79,8 @@ bool MasterPort::Read(std::vector<std::uint8_t>& bytes) {
       bytes.insert(bytes.end(), chunk, chunk + got);
       continue;
     }
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-      return true;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
     // Linux answers EIO once no slave is open and its last bytes have been read.
     if (got == 0 || errno == EIO) {
       host_present_ = false;
@@ -111,25 +98,21 @@ bool MasterPort::Write(std::uint8_t byte) {
       last_write_ = SimClock::now();
       return true;
     }
-    if (put < 0 && errno == EINTR)
-      continue;
+    if (put < 0 && errno == EINTR) continue;
     return false;
   }
 }
 
 void MasterPort::Linger(Nanos most) {
-  if (!last_write_ || !master_.valid())
-    return;
+  if (!last_write_ || !master_.valid()) return;
   const std::optional<SimTime> until = *last_write_ + most;
   while (host_present_ && !Due(until)) {
     // No events asked for: only a hang-up (the host closing) or the time ends the wait.
     pollfd master = {master_.get(), 0, 0};
     timespec left{};
     const int ready = ::ppoll(&master, 1, TimeLeft(until, left), nullptr);
-    if (ready < 0 && errno != EINTR)
-      return;
-    if (ready > 0)
-      host_present_ = false;
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0) host_present_ = false;
   }
 }
 

@@ -18,8 +18,7 @@ void RunBoard::SyncImage(const std::vector<std::uint8_t>& image, std::uint32_t b
   const std::lock_guard lock(mutex_);
   // The image only grows between erases: copy the new tail, not the whole image every block.
   std::vector<std::uint8_t>& mine = current_.image;
-  if (image.size() < mine.size())
-    mine.clear();
+  if (image.size() < mine.size()) mine.clear();
   mine.insert(mine.end(), image.begin() + static_cast<std::ptrdiff_t>(mine.size()), image.end());
   current_.blocks_written = blocks_written;
 }
@@ -32,8 +31,7 @@ void RunBoard::SetBaud(std::uint32_t baud) {
 void RunBoard::EndRun(RunEnd end, std::int64_t duration_us) {
   {
     const std::lock_guard lock(mutex_);
-    if (current_.transcript.empty())
-      return;
+    if (current_.transcript.empty()) return;
     current_.end = end;
     current_.duration_us = duration_us;
     ++runs_ended_;
@@ -66,8 +64,7 @@ RunReport RunBoard::Current() const {
 std::optional<RunReport> RunBoard::WaitForEnd(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, timeout, [this] { return !ended_.empty() || closed_; });
-  if (ended_.empty())
-    return std::nullopt;
+  if (ended_.empty()) return std::nullopt;
   RunReport report = std::move(ended_.front());
   ended_.pop_front();
   return report;

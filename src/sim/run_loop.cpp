@@ -19,10 +19,8 @@ struct Outgoing {
 };
 
 [[nodiscard]] std::optional<SimTime> Earlier(std::optional<SimTime> a, std::optional<SimTime> b) {
-  if (!a)
-    return b;
-  if (!b)
-    return a;
+  if (!a) return b;
+  if (!b) return a;
   return std::min(*a, *b);
 }
 
@@ -36,8 +34,7 @@ class RunLoop {
         wire_(options.adapter_latency) {}
 
   RunOutcome Serve(const CarriedBytes& carried) {
-    if (!carried.bytes.empty())
-      HearAll(carried.bytes, carried.seen);
+    if (!carried.bytes.empty()) HearAll(carried.bytes, carried.seen);
     while (!end_) {
       HandleEvent(port_.Wait(NextDeadline()));
       SendDue();
@@ -77,8 +74,7 @@ class RunLoop {
       return;
     }
     const SimTime seen = SimClock::now();
-    if (!port_.host_present())
-      host_left_at_ = seen;
+    if (!port_.host_present()) host_left_at_ = seen;
     HearAll(bytes, seen);
   }
 
@@ -97,8 +93,7 @@ class RunLoop {
   [[nodiscard]] bool Hear(std::uint8_t byte, SimTime seen) {
     const HostByteTiming timing = wire_.HostByte(seen);
     const ChipResponse response = chip_.Hear(byte, timing.arrival);
-    if (response.event == ChipEvent::kRestart)
-      return false;
+    if (response.event == ChipEvent::kRestart) return false;
     Record(Direction::kToChip, seen, byte, timing.baud);
     Schedule(response, timing.arrival);
     Publish(response.event);
@@ -112,8 +107,7 @@ class RunLoop {
     for (const Reply& reply : response.replies) {
       ready += reply.work;
       const ChipByteTiming timing = wire_.ChipByte(ready);
-      if (reply.switch_to_baud != 0)
-        wire_.SwitchBaud(timing.sent, reply.switch_to_baud);
+      if (reply.switch_to_baud != 0) wire_.SwitchBaud(timing.sent, reply.switch_to_baud);
       outgoing_.push_back({reply.value, timing.delivery, timing.baud, reply.hang_up_after, false});
     }
     if (response.event == ChipEvent::kFinished && !outgoing_.empty()) {
@@ -122,8 +116,7 @@ class RunLoop {
   }
 
   void Publish(ChipEvent event) {
-    if (event == ChipEvent::kDetected)
-      board_.SetBaud(wire::BaudOfCode(options_.baud_code));
+    if (event == ChipEvent::kDetected) board_.SetBaud(wire::BaudOfCode(options_.baud_code));
     if (event == ChipEvent::kErased || event == ChipEvent::kBlockWritten) {
       board_.SyncImage(chip_.Image(), chip_.BlocksWritten());
     }
@@ -137,16 +130,13 @@ class RunLoop {
       [[maybe_unused]] const bool delivered = port_.Write(byte.value);
       const SimTime now = SimClock::now();
       Record(Direction::kToHost, now, byte.value, byte.baud);
-      if (byte.hang_up_after)
-        hang_up_at_ = now + kHangUpHold;
-      if (byte.ends_run)
-        end_ = RunEnd::kFinished;
+      if (byte.hang_up_after) hang_up_at_ = now + kHangUpHold;
+      if (byte.ends_run) end_ = RunEnd::kFinished;
     }
   }
 
   void CheckTimers() {
-    if (end_)
-      return;
+    if (end_) return;
     const SimTime now = SimClock::now();
     if (hang_up_at_ && now >= *hang_up_at_) {
       port_.HangUp();
@@ -158,21 +148,18 @@ class RunLoop {
 
   // A host that leaves before its first byte has not begun a run: wait for it without a limit.
   [[nodiscard]] std::optional<SimTime> HostGoneAt() const {
-    if (!host_left_at_ || !origin_)
-      return std::nullopt;
+    if (!host_left_at_ || !origin_) return std::nullopt;
     return *host_left_at_ + options_.reopen_grace;
   }
 
   [[nodiscard]] std::optional<SimTime> NextDeadline() const {
     std::optional<SimTime> next = Earlier(hang_up_at_, HostGoneAt());
-    if (!outgoing_.empty())
-      next = Earlier(next, outgoing_.front().delivery);
+    if (!outgoing_.empty()) next = Earlier(next, outgoing_.front().delivery);
     return next;
   }
 
   void Record(Direction direction, SimTime when, std::uint8_t value, std::uint32_t baud) {
-    if (!origin_)
-      origin_ = when;
+    if (!origin_) origin_ = when;
     board_.Record({direction, MicrosBetween(*origin_, when), value, baud});
   }
 

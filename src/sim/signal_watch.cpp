@@ -17,8 +17,7 @@ sigset_t StopSignals() {
 
 SignalWatch::SignalWatch(std::function<void()> on_signal) : on_signal_(std::move(on_signal)) {
   const sigset_t set = StopSignals();
-  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
-    return;
+  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
   ok_ = true;
   thread_ = std::thread([this, set] {
     int signal = 0;
@@ -28,8 +27,7 @@ SignalWatch::SignalWatch(std::function<void()> on_signal) : on_signal_(std::move
 }
 
 SignalWatch::~SignalWatch() {
-  if (!thread_.joinable())
-    return;
+  if (!thread_.joinable()) return;
   // Wake the watcher with a signal of its own set; it sees that we are closing and ends.
   closing_.store(true);
   if (pthread_kill(thread_.native_handle(), SIGTERM) == 0) {

@@ -12,10 +12,8 @@ std::string FaultFooter() {
   std::string text(texts::kFaultsHeading);
   for (const FaultSyntax& fault : FaultSyntaxTable()) {
     std::string name(fault.name);
-    if (fault.argument == "K")
-      name += "=K";
-    if (fault.argument == "[MS]")
-      name += "[=MS]";
+    if (fault.argument == "K") name += "=K";
+    if (fault.argument == "[MS]") name += "[=MS]";
     name.resize(std::max<std::size_t>(name.size() + 2, 24), ' ');
     text += "\n  " + name + std::string(fault.help);
   }
@@ -42,10 +40,8 @@ bool ParseBaudCode(const std::string& text, std::uint8_t& code) {
   const char* end = text.data() + text.size();
   unsigned value = 0;
   const auto [stop, error] = std::from_chars(begin, end, value, hex ? 16 : 10);
-  if (begin == end || error != std::errc{} || stop != end || value > 0xFF)
-    return false;
-  if (wire::BaudOfCode(static_cast<std::uint8_t>(value)) == 0)
-    return false;
+  if (begin == end || error != std::errc{} || stop != end || value > 0xFF) return false;
+  if (wire::BaudOfCode(static_cast<std::uint8_t>(value)) == 0) return false;
   code = static_cast<std::uint8_t>(value);
   return true;
 }

@@ -38,8 +38,7 @@ void ShowChip(const SimOptions& options) {
   std::string error;
   const bool saved = (line.image_out.empty() || WriteImageFile(line.image_out, run, error)) &&
                      (line.trace_out.empty() || WriteTraceFile(line.trace_out, run, error));
-  if (!saved)
-    std::cerr << texts::kErrorPrefix << error << std::endl;
+  if (!saved) std::cerr << texts::kErrorPrefix << error << std::endl;
   return saved;
 }
 
@@ -59,11 +58,9 @@ void ShowChip(const SimOptions& options) {
     if (const std::optional<RunReport> run = simulator.WaitForRunEnd(kWaitSlice)) {
       std::cout << FormatRunSummary(*run) << std::endl;
       saved = SaveRun(line, *run) && saved;
-      if (!line.forever)
-        break;
+      if (!line.forever) break;
       // After a hang-up the device is a new one, even when it got the old name back.
-      if (run->end == RunEnd::kHungUp)
-        ShowDevice(simulator.SlavePath(), line);
+      if (run->end == RunEnd::kHungUp) ShowDevice(simulator.SlavePath(), line);
     }
   }
   simulator.Stop();

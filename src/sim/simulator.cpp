@@ -28,10 +28,8 @@ namespace {
 // A fresh pseudo-terminal, announced on the board and behind the link.
 [[nodiscard]] bool OpenDevice(const SimOptions& options, PseudoTerminal& terminal, PortLink& link,
                               RunBoard& board, std::string& error) {
-  if (!OpenPseudoTerminal(terminal, error))
-    return false;
-  if (!options.link.empty() && !link.Make(options.link, terminal.slave_path, error))
-    return false;
+  if (!OpenPseudoTerminal(terminal, error)) return false;
+  if (!options.link.empty() && !link.Make(options.link, terminal.slave_path, error)) return false;
   board.SetSlavePath(terminal.slave_path);
   return true;
 }
@@ -53,8 +51,7 @@ bool Simulator::Start(std::string& error) {
     error = "the baud code names no rate";
     return false;
   }
-  if (!state_->stop.Open(error))
-    return false;
+  if (!state_->stop.Open(error)) return false;
   if (!OpenDevice(state_->options, state_->terminal, state_->link, state_->board, error)) {
     return false;
   }
@@ -64,8 +61,7 @@ bool Simulator::Start(std::string& error) {
 }
 
 void Simulator::Stop() {
-  if (!state_->thread.joinable())
-    return;
+  if (!state_->thread.joinable()) return;
   state_->stop.Raise();
   state_->thread.join();
   state_->link.Remove();
@@ -103,10 +99,8 @@ void Simulator::Serve(State& state) {
     RunOutcome outcome = ServeRun(state.options, *port, state.board, carried);
     carried = std::move(outcome.carried);
     std::string error;
-    if (outcome.end == RunEnd::kPortError)
-      error = port->error();
-    if (outcome.end == RunEnd::kStopped)
-      port->Linger(kCloseLinger);
+    if (outcome.end == RunEnd::kPortError) error = port->error();
+    if (outcome.end == RunEnd::kStopped) port->Linger(kCloseLinger);
     if (outcome.end == RunEnd::kHungUp) {
       // The old device is gone for good, as an adapter that was pulled out. The new one is up
       // before the run is reported, so whoever collects the run finds it at once.
@@ -114,8 +108,7 @@ void Simulator::Serve(State& state) {
         port = std::make_unique<MasterPort>(std::move(state.terminal.master), state.stop);
       }
     }
-    if (outcome.duration_us >= 0)
-      state.board.EndRun(outcome.end, outcome.duration_us);
+    if (outcome.duration_us >= 0) state.board.EndRun(outcome.end, outcome.duration_us);
     if (outcome.end == RunEnd::kStopped || !error.empty()) {
       state.board.Close(error);
       return;

@@ -25,8 +25,7 @@ bool StopSignal::Open(std::string& error) {
 }
 
 void StopSignal::Raise() {
-  if (raised_.exchange(true))
-    return;
+  if (raised_.exchange(true)) return;
   // One byte is all it takes; the pipe is empty before the first raise, so it cannot be full.
   const unsigned char byte = 1;
   while (::write(write_end_.get(), &byte, 1) < 0 && errno == EINTR) {

@@ -16,12 +16,9 @@ namespace {
                                 const TraceCompareOptions& options) {
   const TraceEntry& want = expected[i];
   const TraceEntry& got = actual[i];
-  if (want.direction != got.direction || want.value != got.value)
-    return false;
-  if (options.compare_baud && want.baud != got.baud)
-    return false;
-  if (!options.time_tolerance_us)
-    return true;
+  if (want.direction != got.direction || want.value != got.value) return false;
+  if (options.compare_baud && want.baud != got.baud) return false;
+  if (!options.time_tolerance_us) return true;
   return std::llabs(Offset(expected, i) - Offset(actual, i)) <= *options.time_tolerance_us;
 }
 
@@ -37,8 +34,7 @@ TraceComparison CompareTraces(const Transcript& expected, const Transcript& actu
   std::size_t i = 0;
   while (i < common && EntriesMatch(expected, actual, i, options))
     ++i;
-  if (i == common && expected.size() == actual.size())
-    return {};
+  if (i == common && expected.size() == actual.size()) return {};
   return {false, "entry " + std::to_string(i) + ": expected " + Describe(expected, i) + ", got " +
                      Describe(actual, i) + " (" + std::to_string(expected.size()) +
                      " entries expected, " + std::to_string(actual.size()) + " recorded)"};

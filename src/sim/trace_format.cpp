@@ -13,8 +13,7 @@ namespace {
   std::size_t at = 0;
   while (at < line.size()) {
     const std::size_t start = line.find_first_not_of(" \t\r", at);
-    if (start == std::string_view::npos)
-      break;
+    if (start == std::string_view::npos) break;
     const std::size_t end = std::min(line.find_first_of(" \t\r", start), line.size());
     fields.push_back(line.substr(start, end - start));
     at = end;
@@ -30,8 +29,7 @@ template <typename Number>
 }
 
 [[nodiscard]] bool ParseDirection(std::string_view text, Direction& direction) {
-  if (text != ">" && text != "<")
-    return false;
+  if (text != ">" && text != "<") return false;
   direction = text == ">" ? Direction::kToChip : Direction::kToHost;
   return true;
 }
@@ -94,8 +92,7 @@ bool ParseTrace(std::string_view text, Transcript& transcript, std::string& erro
     const std::size_t end = std::min(text.find('\n'), text.size());
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
-    if (IsBlankOrComment(line))
-      continue;
+    if (IsBlankOrComment(line)) continue;
     TraceEntry entry;
     std::string why;
     if (!ParseEntry(line, entry, why)) {

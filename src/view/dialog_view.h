@@ -46,8 +46,7 @@ class DialogView {
   // device prefix ("\\.\COM1" shows as "Previous: COM1").
   void ShowPreviousPort(std::string_view port_path) {
     std::string text(kPreviousPrefix);
-    if (port_path.size() > 4)
-      text.append(port_path.substr(4));
+    if (port_path.size() > 4) text.append(port_path.substr(4));
     SetPreviousPortText(text);
   }
 

@@ -10,9 +10,12 @@ using testing::FakeView;
 
 TEST(DialogView, PreviousPortDropsTheDevicePrefix) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"\\\\.\\COM1", "Previous: COM1"},   {"\\\\.\\COM256", "Previous: COM256"},
-      {"\\\\.\\", "Previous: "},           {"abc", "Previous: "},
-      {"", "Previous: "},                  {"abcde", "Previous: e"},
+      {"\\\\.\\COM1", "Previous: COM1"},
+      {"\\\\.\\COM256", "Previous: COM256"},
+      {"\\\\.\\", "Previous: "},
+      {"abc", "Previous: "},
+      {"", "Previous: "},
+      {"abcde", "Previous: e"},
   };
   for (const auto& [path, shown] : cases) {
     FakeView view;

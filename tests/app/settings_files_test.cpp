@@ -13,7 +13,9 @@ using testing::FakeView;
 using testing::ReadFileBytes;
 using testing::TempDir;
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 class SettingsFilesTest : public ::testing::Test {
  protected:

@@ -58,8 +58,7 @@ std::size_t LeadingProbes(const sim::Transcript& transcript) {
 
 UpdateRunTest::~UpdateRunTest() {
   dlg_.reset();  // closes a port left open before the chip goes
-  if (chip_)
-    chip_->Stop();
+  if (chip_) chip_->Stop();
 }
 
 void UpdateRunTest::StartChip(sim::SimOptions options) {

@@ -58,8 +58,7 @@ PortHolder::~PortHolder() {
 }
 
 void PortHolder::Release() {
-  if (release_fd_ >= 0)
-    ::close(release_fd_);
+  if (release_fd_ >= 0) ::close(release_fd_);
   release_fd_ = -1;
   if (child_ > 0) {
     int status = 0;

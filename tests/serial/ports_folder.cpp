@@ -14,8 +14,7 @@ void PortsFolder::Link(std::uint32_t port, const std::filesystem::path& target) 
   std::error_code error;
   std::filesystem::remove(entry, error);
   std::filesystem::create_symlink(target, entry, error);
-  if (error)
-    ADD_FAILURE() << "cannot link " << entry << ": " << error.message();
+  if (error) ADD_FAILURE() << "cannot link " << entry << ": " << error.message();
 }
 
 }  // namespace velmora::testing

@@ -19,8 +19,7 @@ constexpr std::size_t kBlockBytes = 128;
 
 [[nodiscard]] bool IsBaudCode(std::uint8_t byte) {
   for (const std::uint8_t code : {0x09, 0x0E, 0x13, 0x26, 0x39, 0x73}) {
-    if (byte == code)
-      return true;
+    if (byte == code) return true;
   }
   return false;
 }
@@ -33,8 +32,7 @@ constexpr std::size_t kBlockBytes = 128;
 // Probes until a baud code comes; every byte of an answer is read before the next probe.
 [[nodiscard]] bool Detect(ScriptedHost& host, const HostScript& script, std::uint8_t& code) {
   for (int probe = 0; probe < script.max_probes; ++probe) {
-    if (!host.WriteByte(kProbe))
-      return false;
+    if (!host.WriteByte(kProbe)) return false;
     for (HostRead read = host.Read(script.probe_silence); read.result == HostReadResult::kByte;
          read = host.Read(script.probe_silence)) {
       if (IsBaudCode(read.value)) {
@@ -47,42 +45,35 @@ constexpr std::size_t kBlockBytes = 128;
 }
 
 [[nodiscard]] HostStop Erase(ScriptedHost& host, const HostScript& script) {
-  if (!host.WriteByte(kErase) || !Got(host, script.reply_wait, kAck))
-    return HostStop::kEraseAck;
-  if (!Got(host, script.reply_wait, kOk))
-    return HostStop::kEraseStatus;
+  if (!host.WriteByte(kErase) || !Got(host, script.reply_wait, kAck)) return HostStop::kEraseAck;
+  if (!Got(host, script.reply_wait, kOk)) return HostStop::kEraseStatus;
   return HostStop::kDone;
 }
 
 [[nodiscard]] HostStop SendBlock(ScriptedHost& host, const HostScript& script,
                                  std::span<const std::uint8_t> data) {
-  if (!host.WriteByte(kBlock) || !Got(host, script.reply_wait, kAck))
-    return HostStop::kBlockAck;
+  if (!host.WriteByte(kBlock) || !Got(host, script.reply_wait, kAck)) return HostStop::kBlockAck;
   const std::uint32_t sum = std::accumulate(data.begin(), data.end(), std::uint32_t{0});
   const bool sent = host.WriteByte(static_cast<std::uint8_t>(data.size())) && host.Write(data) &&
                     host.WriteByte(static_cast<std::uint8_t>(sum >> 8)) &&
                     host.WriteByte(static_cast<std::uint8_t>(sum & 0xFF));
-  if (!sent || !Got(host, script.reply_wait, kOk))
-    return HostStop::kBlockStatus;
+  if (!sent || !Got(host, script.reply_wait, kOk)) return HostStop::kBlockStatus;
   return HostStop::kDone;
 }
 
 [[nodiscard]] HostStop Program(ScriptedHost& host, const HostScript& script, HostOutcome& outcome) {
-  if (const HostStop stop = Erase(host, script); stop != HostStop::kDone)
-    return stop;
+  if (const HostStop stop = Erase(host, script); stop != HostStop::kDone) return stop;
   const std::span<const std::uint8_t> image(script.image);
   for (std::size_t at = 0; at < image.size(); at += kBlockBytes) {
     const HostStop stop =
         SendBlock(host, script, image.subspan(at, std::min(kBlockBytes, image.size() - at)));
-    if (stop != HostStop::kDone)
-      return stop;
+    if (stop != HostStop::kDone) return stop;
     if (script.hang_up_after_block == outcome.blocks_accepted++) {
       const bool died = host.Read(script.reply_wait).result == HostReadResult::kHangUp;
       return died ? HostStop::kHungUp : HostStop::kBlockAck;
     }
   }
-  if (!host.WriteByte(kFinish) || !Got(host, script.reply_wait, kAck))
-    return HostStop::kFinishAck;
+  if (!host.WriteByte(kFinish) || !Got(host, script.reply_wait, kAck)) return HostStop::kFinishAck;
   return HostStop::kDone;
 }
 
@@ -90,11 +81,9 @@ constexpr std::size_t kBlockBytes = 128;
 
 HostOutcome DriveHost(ScriptedHost& host, const std::string& path, const HostScript& script) {
   HostOutcome outcome;
-  if (!host.Open(path))
-    return outcome;
+  if (!host.Open(path)) return outcome;
   outcome.stop = HostStop::kNotDetected;
-  if (!Detect(host, script, outcome.baud_code))
-    return outcome;
+  if (!Detect(host, script, outcome.baud_code)) return outcome;
   std::this_thread::sleep_for(script.pause_after_detection);
   if (script.reopen_after_detection) {
     host.Close();

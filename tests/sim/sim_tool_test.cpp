@@ -54,10 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, SimToolUsage,
 // Waits until the link is there or the simulator has already ended.
 bool WaitForLink(const std::filesystem::path& link, std::future<ProcessResult>& simulator) {
   for (int tries = 0; tries < 500; ++tries) {
-    if (std::filesystem::exists(link))
-      return true;
-    if (simulator.wait_for(10ms) == std::future_status::ready)
-      return false;
+    if (std::filesystem::exists(link)) return true;
+    if (simulator.wait_for(10ms) == std::future_status::ready) return false;
   }
   return false;
 }

@@ -109,8 +109,7 @@ class ToolProbeLoop : public WireTiming, public ::testing::WithParamInterface<in
     for (int probe = 1; probe <= 600; ++probe) {
       EXPECT_TRUE(host_.WriteByte(0x00));
       const testing::HostRead read = host_.Read(3ms);
-      if (read.result == HostReadResult::kByte && read.value == 0x73)
-        return probe;
+      if (read.result == HostReadResult::kByte && read.value == 0x73) return probe;
     }
     return 0;
   }

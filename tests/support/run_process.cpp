@@ -17,8 +17,7 @@ namespace {
 class Pipe {
  public:
   Pipe() {
-    if (pipe2(fds_, O_CLOEXEC) != 0)
-      throw std::runtime_error("pipe2 failed");
+    if (pipe2(fds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   }
   ~Pipe() {
     CloseRead();
@@ -31,8 +30,7 @@ class Pipe {
 
  private:
   static void Close(int& fd) {
-    if (fd >= 0)
-      close(fd);
+    if (fd >= 0) close(fd);
     fd = -1;
   }
   int fds_[2] = {-1, -1};
@@ -44,11 +42,9 @@ void Drain(Pipe& out, Pipe& err, ProcessResult& result) {
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
   while (open > 0) {
-    if (poll(fds.data(), fds.size(), -1) < 0)
-      throw std::runtime_error("poll failed");
+    if (poll(fds.data(), fds.size(), -1) < 0) throw std::runtime_error("poll failed");
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0)
-        continue;
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
       const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
       if (got > 0) {
@@ -70,8 +66,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesy
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out.write_end(), 1);
   posix_spawn_file_actions_adddup2(&actions, err.write_end(), 2);
-  if (!cwd.empty())
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
   std::vector<char*> args;
   for (const std::string& arg : argv)
@@ -80,16 +75,14 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesy
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    throw std::runtime_error("cannot start " + argv[0]);
+  if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
 
   out.CloseWrite();
   err.CloseWrite();
   ProcessResult result;
   Drain(out, err, result);
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid)
-    throw std::runtime_error("waitpid failed");
+  if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }

@@ -33,8 +33,7 @@ bool IsCharacterDevice(const std::string& path, PortError& error) {
 bool HeldExclusivelyElsewhere(int fd, PortError& error) {
   int held = 0;
   if (::ioctl(fd, TIOCGEXCL, &held) != 0) {
-    if (IsUnsupportedIoctl(errno))
-      return false;  // a kernel too old to tell
+    if (IsUnsupportedIoctl(errno)) return false;  // a kernel too old to tell
     error = ErrnoError("TIOCGEXCL");
     return true;
   }
@@ -49,8 +48,7 @@ bool HeldExclusivelyElsewhere(int fd, PortError& error) {
 
 UniqueFd OpenExclusive(const std::string& path, PortError& error) {
   // 1. Only a character device can be a terminal.
-  if (!IsCharacterDevice(path, error))
-    return {};
+  if (!IsCharacterDevice(path, error)) return {};
   // 2. Open without blocking on the carrier; transfers wait in poll() against their deadlines.
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
@@ -68,8 +66,7 @@ UniqueFd OpenExclusive(const std::string& path, PortError& error) {
     return {};
   }
   // 5. The terminal's own exclusive flag, for programs that do not lock.
-  if (HeldExclusivelyElsewhere(fd.get(), error))
-    return {};
+  if (HeldExclusivelyElsewhere(fd.get(), error)) return {};
   if (::ioctl(fd.get(), TIOCEXCL) != 0) {
     error = ErrnoError("TIOCEXCL");
     return {};
@@ -78,8 +75,7 @@ UniqueFd OpenExclusive(const std::string& path, PortError& error) {
 }
 
 bool ReleaseExclusive(int fd, PortError& error) {
-  if (::ioctl(fd, TIOCNXCL) == 0)
-    return true;
+  if (::ioctl(fd, TIOCNXCL) == 0) return true;
   error = ErrnoError("TIOCNXCL");
   return false;
 }

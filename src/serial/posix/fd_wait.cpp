@@ -18,8 +18,7 @@ timespec TimeLeft(Clock::time_point deadline) {
 }  // namespace
 
 Deadline DeadlineAfter(std::optional<std::uint64_t> limit_ms) {
-  if (!limit_ms)
-    return std::nullopt;
+  if (!limit_ms) return std::nullopt;
   return Clock::now() + std::chrono::milliseconds(*limit_ms);
 }
 
@@ -27,19 +26,15 @@ WaitResult WaitForFd(int fd, short events, const Deadline& deadline, PortError& 
   for (;;) {
     pollfd watched{fd, events, 0};
     timespec left{};
-    if (deadline)
-      left = TimeLeft(*deadline);
+    if (deadline) left = TimeLeft(*deadline);
     const int ready = ::ppoll(&watched, 1, deadline ? &left : nullptr, nullptr);
     if (ready < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       error = ErrnoError("poll");
       return WaitResult::kFailed;
     }
-    if (ready == 0)
-      return WaitResult::kTimedOut;
-    if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-      return WaitResult::kHangUp;
+    if (ready == 0) return WaitResult::kTimedOut;
+    if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return WaitResult::kHangUp;
     return WaitResult::kReady;
   }
 }

@@ -20,15 +20,13 @@ void LineErrorWatch::Start(int fd) {
 }
 
 LineErrorWatch::Verdict LineErrorWatch::Check(int fd, PortError& error) const {
-  if (!watching_)
-    return Verdict::kClean;
+  if (!watching_) return Verdict::kClean;
   serial_icounter_struct now{};
   if (::ioctl(fd, TIOCGICOUNT, &now) != 0) {
     error = ErrnoError("TIOCGICOUNT");
     return Verdict::kGone;
   }
-  if (!Rose(baseline_, now))
-    return Verdict::kClean;
+  if (!Rose(baseline_, now)) return Verdict::kClean;
   error = {"line error (frame, overrun, parity or break)",
            std::make_error_code(std::errc::io_error)};
   return Verdict::kLineError;

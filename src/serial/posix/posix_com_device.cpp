@@ -26,8 +26,7 @@ PosixComDevice::PosixComDevice(UniqueFd fd) : fd_(std::move(fd)) {
 }
 
 PosixComDevice::~PosixComDevice() {
-  if (fd_)
-    (void)Close();  // a close nobody asked for has nobody to tell
+  if (fd_) (void)Close();  // a close nobody asked for has nobody to tell
 }
 
 ConfigureResult PosixComDevice::Configure(const LineSettings& settings) {
@@ -36,48 +35,39 @@ ConfigureResult PosixComDevice::Configure(const LineSettings& settings) {
     return ConfigureResult::kNotRead;
   }
   const ConfigureResult result = ApplyLineSettings(fd_.get(), settings, error_);
-  if (result != ConfigureResult::kApplied)
-    return result;
-  if (!DropDtrAndRts(fd_.get(), error_))
-    return ConfigureResult::kRefused;
+  if (result != ConfigureResult::kApplied) return result;
+  if (!DropDtrAndRts(fd_.get(), error_)) return ConfigureResult::kRefused;
   low_latency_.Request(fd_.get());
   return ConfigureResult::kApplied;
 }
 
 bool PosixComDevice::SetTimeouts(const ComTimeouts& timeouts) {
-  if (!fd_)
-    return Fail(NoPortOpenError());
+  if (!fd_) return Fail(NoPortOpenError());
   timeouts_ = timeouts;
   return true;
 }
 
 bool PosixComDevice::ReadByte(std::uint8_t& byte) {
-  if (!Usable())
-    return false;
+  if (!Usable()) return false;
   const Deadline deadline = DeadlineAfter(ReadTimeLimitMs(timeouts_, 1));
   for (;;) {
     std::uint8_t got = 0;
     const ssize_t count = ::read(fd_.get(), &got, 1);
     if (count == 1) {
       // A byte that came with a line error is not handed out.
-      if (!LineStillClean())
-        return false;
+      if (!LineStillClean()) return false;
       byte = got;
       return true;
     }
     // With VMIN = 1 a terminal reads 0 bytes only once it has hung up.
-    if (count == 0)
-      return Latch(HangUpError());
-    if (!RetryableAfter("read"))
-      return false;
-    if (!WaitUntilReady(POLLIN, deadline, "read time-out"))
-      return false;
+    if (count == 0) return Latch(HangUpError());
+    if (!RetryableAfter("read")) return false;
+    if (!WaitUntilReady(POLLIN, deadline, "read time-out")) return false;
   }
 }
 
 bool PosixComDevice::Write(std::span<const std::uint8_t> bytes) {
-  if (!Usable())
-    return false;
+  if (!Usable()) return false;
   const Deadline deadline =
       DeadlineAfter(WriteTimeLimitMs(timeouts_, static_cast<std::uint32_t>(bytes.size())));
   while (!bytes.empty()) {
@@ -87,32 +77,25 @@ bool PosixComDevice::Write(std::span<const std::uint8_t> bytes) {
       continue;
     }
     // Nothing taken (a full output queue): wait until there is room.
-    if (count < 0 && !RetryableAfter("write"))
-      return false;
-    if (!WaitUntilReady(POLLOUT, deadline, "write time-out"))
-      return false;
+    if (count < 0 && !RetryableAfter("write")) return false;
+    if (!WaitUntilReady(POLLOUT, deadline, "write time-out")) return false;
   }
   return true;
 }
 
 bool PosixComDevice::SetDtr(bool raised) {
-  if (!fd_)
-    return Fail(NoPortOpenError());
+  if (!fd_) return Fail(NoPortOpenError());
   return SetDtrLine(fd_.get(), raised, error_);
 }
 
 bool PosixComDevice::Close() {
-  if (!fd_)
-    return Fail(NoPortOpenError());
+  if (!fd_) return Fail(NoPortOpenError());
   // Every step runs; the first failure is the one reported.
   std::optional<PortError> first;
   PortError step;
-  if (!low_latency_.Restore(fd_.get(), step))
-    first = first.value_or(step);
-  if (!ReleaseExclusive(fd_.get(), step))
-    first = first.value_or(step);
-  if (!fd_.Close(step))
-    first = first.value_or(step);  // the lock goes with the descriptor
+  if (!low_latency_.Restore(fd_.get(), step)) first = first.value_or(step);
+  if (!ReleaseExclusive(fd_.get(), step)) first = first.value_or(step);
+  if (!fd_.Close(step)) first = first.value_or(step);  // the lock goes with the descriptor
   return first ? Fail(*first) : true;
 }
 
@@ -127,24 +110,20 @@ bool PosixComDevice::Latch(const PortError& error) {
 }
 
 bool PosixComDevice::Usable() {
-  if (!fd_)
-    return Fail(NoPortOpenError());
-  if (latched_)
-    return Fail(*latched_);
+  if (!fd_) return Fail(NoPortOpenError());
+  if (latched_) return Fail(*latched_);
   return LineStillClean();
 }
 
 bool PosixComDevice::LineStillClean() {
   PortError error;
-  if (line_errors_.Check(fd_.get(), error) == LineErrorWatch::Verdict::kClean)
-    return true;
+  if (line_errors_.Check(fd_.get(), error) == LineErrorWatch::Verdict::kClean) return true;
   return Latch(error);
 }
 
 bool PosixComDevice::RetryableAfter(std::string_view operation) {
   const int code = errno;
-  if (code == EAGAIN || code == EINTR)
-    return true;
+  if (code == EAGAIN || code == EINTR) return true;
   const PortError error = ErrnoError(operation, code);
   return IsHangUpError(code) ? Latch(error) : Fail(error);
 }
@@ -157,8 +136,7 @@ bool PosixComDevice::WaitUntilReady(short events, const Deadline& deadline,
       return true;
     case WaitResult::kTimedOut:
       // A line error during the wait ends the transfer as that error, not as a time-out.
-      if (!LineStillClean())
-        return false;
+      if (!LineStillClean()) return false;
       return Fail(TimeoutError(timeout_operation));
     case WaitResult::kHangUp:
       return Latch(HangUpError());
@@ -174,8 +152,7 @@ namespace velmora {
 
 std::unique_ptr<ComDevice> OpenComDevice(const std::string& path, PortError& error) {
   posix::UniqueFd fd = posix::OpenExclusive(path, error);
-  if (!fd)
-    return nullptr;
+  if (!fd) return nullptr;
   return std::make_unique<posix::PosixComDevice>(std::move(fd));
 }
 

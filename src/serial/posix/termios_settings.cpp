@@ -64,8 +64,7 @@ bool FrameBits(const LineSettings& settings, tcflag_t& bits, PortError& error) {
 void MakeRaw(termios2& tio, tcflag_t frame_bits, bool parity_check) {
   tio.c_iflag &= ~(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | ICRNL |
                    IUCLC | IXON | IXANY | IXOFF | IMAXBEL | IUTF8);
-  if (parity_check)
-    tio.c_iflag |= INPCK;
+  if (parity_check) tio.c_iflag |= INPCK;
   tio.c_oflag &= ~OPOST;
   tio.c_lflag &= ~(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL | ECHOPRT | ECHOKE |
                    IEXTEN | TOSTOP);
@@ -121,8 +120,7 @@ ConfigureResult ApplyLineSettings(int fd, const LineSettings& settings, PortErro
     error = Refused("baud rate");
     return ConfigureResult::kRefused;
   }
-  if (!FrameBits(settings, frame_bits, error))
-    return ConfigureResult::kRefused;
+  if (!FrameBits(settings, frame_bits, error)) return ConfigureResult::kRefused;
   MakeRaw(tio, frame_bits, settings.parity_check);
   SetRate(tio, settings.baud);
   // 3. Write them at once: no waiting for output to drain, no flushing of what is queued.
@@ -131,8 +129,7 @@ ConfigureResult ApplyLineSettings(int fd, const LineSettings& settings, PortErro
     return ConfigureResult::kRefused;
   }
   // 4. Check that the device took them.
-  if (!Verify(fd, tio, error))
-    return ConfigureResult::kRefused;
+  if (!Verify(fd, tio, error)) return ConfigureResult::kRefused;
   return ConfigureResult::kApplied;
 }
 

@@ -15,8 +15,7 @@ class UniqueFd {
   UniqueFd() = default;
   explicit UniqueFd(int fd) : fd_(fd) {}
   ~UniqueFd() {
-    if (fd_ >= 0)
-      ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
   }
   UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   UniqueFd& operator=(UniqueFd&& other) noexcept {
@@ -35,8 +34,7 @@ class UniqueFd {
   // before it reports an error, so closing again would hit somebody else's descriptor).
   [[nodiscard]] bool Close(PortError& error) {
     const int fd = std::exchange(fd_, -1);
-    if (::close(fd) == 0)
-      return true;
+    if (::close(fd) == 0) return true;
     error = ErrnoError("close");
     return false;
   }

@@ -1,0 +1,48 @@
+#include "cli/trace_writer.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace velmora::cli {
+
+TraceWriter::~TraceWriter() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool TraceWriter::Open(const std::string& path, std::string& error) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (file_ == nullptr) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  start_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+bool TraceWriter::Close(std::string& error) {
+  if (file_ == nullptr) return true;
+  const bool failed = std::ferror(file_) != 0;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (failed || !closed) error = std::string("trace file: ") + std::strerror(errno);
+  return !failed && closed;
+}
+
+void TraceWriter::BytesWritten(std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t byte : bytes)
+    Line('>', byte);
+}
+
+void TraceWriter::ByteRead(std::uint8_t byte) {
+  Line('<', byte);
+}
+
+void TraceWriter::Line(char direction, std::uint8_t byte) {
+  if (file_ == nullptr) return;
+  const auto since = std::chrono::steady_clock::now() - start_;
+  const double ms = std::chrono::duration<double, std::milli>(since).count();
+  // Buffered by stdio: a line costs no system call, so the probe loop keeps its pace.
+  std::fprintf(file_, "%10.3f %c %02X\n", ms, direction, byte);
+}
+
+}  // namespace velmora::cli

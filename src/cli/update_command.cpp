@@ -1,0 +1,83 @@
+#include "cli/update_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/isp_dlg.h"
+#include "cli/code_file_option.h"
+#include "cli/console_view.h"
+#include "cli/exit_codes.h"
+#include "cli/trace_writer.h"
+#include "isp/part_catalogue.h"
+#include "serial/com_device.h"
+
+namespace velmora::cli {
+namespace {
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "velmora-cli update: %s\nRun with --help for more information.\n",
+               message.c_str());
+  return kExitUsage;
+}
+
+std::string JoinRows(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows)
+    text += (text.empty() ? "" : ", ") + row;
+  return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+CLI::App* UpdateCommand::Register(CLI::App& app) {
+  CLI::App* update = app.add_subcommand("update", "Program FILE into the chip (Update 8051)");
+  update->add_option("--part", part_,
+                     "Part name, as 'velmora-cli parts' lists them (default: "
+                     "the part of the last run)");
+  update->add_option("--port", port_,
+                     "Serial port, as 'velmora-cli ports' lists them (default: "
+                     "the port of the last successful run, else the first)");
+  AddFormatOption(*update, format_);
+  update->add_option("--trace", trace_, "Write every byte sent and received to this file");
+  update->add_option("FILE", file_, "Intel HEX or raw binary code file")->required();
+  return update;
+}
+
+int UpdateCommand::Run() {
+  // 1. Start-up as the window's: settings files, part list, port probe.
+  ConsoleView view(isatty(STDERR_FILENO) == 1);
+  CIspDlg dlg(view, Environment{{}, SystemDeviceTable()});
+  dlg.OnInitDialog();
+
+  // 2. The choices of the command line replace the window's selections.
+  if (part_) {
+    const std::optional<std::size_t> row = FindPart(*part_);
+    if (!row) return UsageError("unknown part '" + *part_ + "' (see velmora-cli parts)");
+    view.SelectPartRow(static_cast<int>(*row));
+  }
+  if (port_) {
+    const std::optional<int> row = view.FindPortRow(*port_);
+    if (!row) {
+      return UsageError("port '" + *port_ + "' was not found; found: " + JoinRows(view.PortRows()));
+    }
+    view.SelectPortRow(row);
+  }
+  const CodeFileChoice choice = ChooseCodeFile(file_, format_);
+  dlg.ChooseCodeFile(choice.full_path, choice.is_hex);
+
+  // 3. The run, traced if asked.
+  TraceWriter trace;
+  std::string error;
+  if (trace_ && !trace.Open(*trace_, error)) {
+    std::fprintf(stderr, "velmora-cli update: cannot write the trace: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  if (trace_) dlg.ObservePort(&trace);
+  const UpdateOutcome outcome = dlg.OnUpdate();
+  dlg.ObservePort(nullptr);
+  if (!trace.Close(error)) std::fprintf(stderr, "velmora-cli update: %s\n", error.c_str());
+  return outcome == UpdateOutcome::kPassed ? kExitOk : kExitFailure;
+}
+
+}  // namespace velmora::cli

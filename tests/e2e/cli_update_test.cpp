@@ -1,0 +1,127 @@
+// velmora-cli update as a user runs it: in a settings folder whose ports/COM1 is the simulated
+// chip and whose other numbers with a default device point nowhere, so the run never opens the
+// machine's own serial devices.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "sim/simulator.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+#include "update_run_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr std::uint32_t kLastDefaultPort = 96;
+
+class CliUpdateTest : public ::testing::Test {
+ protected:
+  void StartChip(sim::SimOptions options = {}) {
+    options.link = dir_.path() / "ports" / "COM1";
+    chip_ = std::make_unique<sim::Simulator>(options);
+    std::string error;
+    ASSERT_TRUE(chip_->Start(error)) << error;
+    for (std::uint32_t n = 2; n <= kLastDefaultPort; ++n) {
+      std::filesystem::create_symlink(dir_.path() / "none",
+                                      dir_.path() / "ports" / ("COM" + std::to_string(n)));
+    }
+  }
+
+  ProcessResult Update(std::vector<std::string> args) {
+    args.insert(args.begin(), {VELMORA_CLI_PATH, "update"});
+    return RunProcess(args, dir_.path());
+  }
+
+  TempDir dir_;
+  std::unique_ptr<sim::Simulator> chip_;
+};
+
+TEST_F(CliUpdateTest, ProgramsTheChipAndTracesEveryByte) {
+  StartChip();
+  const std::vector<std::uint8_t> image = TestImage(300);
+  dir_.Write("image.bin", image);
+  const ProcessResult r =
+      Update({"--part", "KX103", "--port", "COM1", "--trace", "run.trace", "image.bin"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "PASS: 8051 is successfully updated !\n");
+  EXPECT_EQ(r.err,
+            "Detect 8051... (!!! Now, reset the 8051, or power off and power on again.)\n"
+            "Detect 8051... ok !\n"
+            "Update 8051... (program and verify 8051)\n");
+
+  const std::optional<sim::RunReport> run = chip_->WaitForRunEnd(std::chrono::seconds(10));
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->image, image);
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{2});
+
+  // The trace holds the chip's transcript, byte for byte, in the same order.
+  std::ifstream trace(dir_.path() / "run.trace");
+  std::string line;
+  std::size_t i = 0;
+  double last_ms = 0;
+  while (std::getline(trace, line)) {
+    ASSERT_LT(i, run->transcript.size()) << line;
+    const sim::TraceEntry& entry = run->transcript[i++];
+    double ms = 0;
+    char direction = 0;
+    unsigned value = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lf %c %x", &ms, &direction, &value), 3) << line;
+    EXPECT_EQ(direction, entry.direction == sim::Direction::kToChip ? '>' : '<') << line;
+    EXPECT_EQ(value, entry.value) << line;
+    EXPECT_GE(ms, last_ms) << line;
+    last_ms = ms;
+  }
+  EXPECT_EQ(i, run->transcript.size());
+}
+
+TEST_F(CliUpdateTest, TakesTheWindowsSelectionsWithoutOptions) {
+  StartChip();
+  dir_.Write("image.hex", std::string(":0300000002000AF1\n:00000001FF\n"));
+  const ProcessResult r = Update({"image.hex"});  // KX103 by default, the first port found
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::optional<sim::RunReport> run = chip_->WaitForRunEnd(std::chrono::seconds(10));
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->image, (std::vector<std::uint8_t>{0x02, 0x00, 0x0A}));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "ComPort.LOG"),
+            (std::vector<std::uint8_t>{'\\', '\\', '.', '\\', 'C', 'O', 'M', '1'}));
+}
+
+TEST_F(CliUpdateTest, ExitCodes) {
+  StartChip();
+  dir_.Write("image.bin", TestImage(5000));
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err_contains;
+  };
+  const Case cases[] = {
+      {{"--part", "KX999", "image.bin"}, 2, "unknown part 'KX999'"},
+      {{"--port", "COM5", "image.bin"}, 2, "port 'COM5' was not found; found: COM1"},
+      {{"--part", "KX103"}, 2, "FILE is required"},
+      {{"--part", "KX103", "missing.bin"}, 1, "ERROR: Code file cannot be opened !\n"},
+      {{"--part", "KX101", "image.bin"}, 1, "ERROR: Code size is too large !\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProcessResult r = Update(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_NE(r.err.find(c.err_contains), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(chip_->CurrentRun().transcript.empty()) << "no byte went to the chip";
+}
+
+TEST_F(CliUpdateTest, ChipThatNeverAnswers) {
+  sim::SimOptions options;
+  options.faults.silent = true;
+  StartChip(options);
+  dir_.Write("image.bin", TestImage(100));
+  const ProcessResult r = Update({"--part", "KX103", "image.bin"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Detect 8051... not found !\nERROR: 8051 not ready !\n"), std::string::npos)
+      << r.err;
+}
+
+}  // namespace
+}  // namespace velmora::testing
