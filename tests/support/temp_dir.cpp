@@ -23,11 +23,15 @@ TempDir::~TempDir() {
 std::filesystem::path TempDir::Write(const std::string& name,
                                      const std::vector<std::uint8_t>& bytes) const {
   const std::filesystem::path file = path_ / name;
+  WriteTo(file, bytes);
+  return file;
+}
+
+void TempDir::WriteTo(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   if (!out) ADD_FAILURE() << "cannot write " << file;
-  return file;
 }
 
 std::filesystem::path TempDir::Write(const std::string& name, const std::string& text) const {

@@ -21,6 +21,8 @@ class TempDir {
   std::filesystem::path Write(const std::string& name,
                               const std::vector<std::uint8_t>& bytes) const;
   std::filesystem::path Write(const std::string& name, const std::string& text) const;
+  // Writes bytes to a file at any path.
+  static void WriteTo(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
  private:
   std::filesystem::path path_;
