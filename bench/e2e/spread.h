@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "phase_times.h"
+
+namespace velmora::bench {
+
+// How a set of durations spreads.
+struct Spread {
+  std::size_t count = 0;
+  Nanos median{};
+  Nanos p99{};
+  Nanos mean{};
+  Nanos total{};
+};
+
+// Sorts `samples` in place.
+[[nodiscard]] Spread SpreadOf(std::vector<Nanos>& samples);
+
+}  // namespace velmora::bench

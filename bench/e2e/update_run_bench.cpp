@@ -1,0 +1,135 @@
+// Whole Update runs against the boot-loader simulator and its wire model, each timed against the
+// least time that the protocol's pauses and the modelled line allow:
+//
+//   full     131072 bytes (KX111) at 115200 baud
+//   latency  the same behind an adapter that holds every byte of the chip's 16 ms
+//   detect   detection while the chip stays silent: 600 probes until it gives up
+//   pauses   how late PauseMs wakes on this machine, for reading the other figures
+//
+// update_run_bench [--case full|latency|detect|pauses]... [--runs N] [--chip-timer fine|default]
+// Without --case all four run; each run of a 128 KiB image takes 20 to 50 seconds. The
+// simulator's thread runs with the fine timer unless told otherwise: its own lateness in
+// answering is none of the tool's.
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench_report.h"
+#include "pause_check.h"
+#include "timed_update.h"
+
+namespace velmora::bench {
+namespace {
+
+constexpr double kGoalRatio = 1.05;
+constexpr double kDetectGoalLowMs = 1800;
+constexpr double kDetectGoalHighMs = 2200;
+constexpr std::uint32_t kPauseRepetitions = 300;
+constexpr auto kAdapterLatency = std::chrono::milliseconds(16);
+
+struct Options {
+  std::vector<std::string> cases;
+  std::uint32_t runs = 1;
+  bool fine_chip_timer = true;
+};
+
+bool IsCase(std::string_view name) {
+  return name == "full" || name == "latency" || name == "detect" || name == "pauses";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--case" && has_value && IsCase(argv[i + 1])) {
+      options.cases.emplace_back(argv[++i]);
+    } else if (arg == "--chip-timer" && has_value) {
+      const std::string_view value = argv[++i];
+      if (value != "fine" && value != "default") return std::nullopt;
+      options.fine_chip_timer = value == "fine";
+    } else if (arg == "--runs" && has_value) {
+      const std::string_view value = argv[++i];
+      const auto [end, error] =
+          std::from_chars(value.data(), value.data() + value.size(), options.runs);
+      if (error != std::errc() || end != value.data() + value.size() || options.runs == 0)
+        return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.cases.empty()) options.cases = {"full", "latency", "detect", "pauses"};
+  return options;
+}
+
+// A whole run per repetition; false when any of them gave no figures.
+bool RunUpdateCase(const UpdateSetup& setup, std::uint32_t runs) {
+  bool all = true;
+  for (std::uint32_t r = 1; r <= runs; ++r) {
+    PrintLoad();
+    std::printf(" run %u of %u\n", r, runs);
+    std::fflush(stdout);
+    const TimedUpdate run = RunTimedUpdate(setup);
+    all = PrintUpdateRun(setup, run, kGoalRatio) > 0 && all;
+    std::fflush(stdout);
+  }
+  return all;
+}
+
+bool RunDetectCase(UpdateSetup setup, std::uint32_t runs) {
+  setup.chip.faults.silent = true;
+  bool all = true;
+  for (std::uint32_t r = 1; r <= runs; ++r) {
+    PrintLoad();
+    std::printf(" run %u of %u\n", r, runs);
+    std::fflush(stdout);
+    const TimedUpdate run = RunTimedUpdate(setup);
+    all = PrintSilentDetection(run, kDetectGoalLowMs, kDetectGoalHighMs) > 0 && all;
+    std::fflush(stdout);
+  }
+  return all;
+}
+
+bool RunCase(std::string_view name, const Options& options) {
+  UpdateSetup setup;
+  setup.fine_chip_timer = options.fine_chip_timer;
+  if (name == "full") {
+    std::printf("== full: a 128 KiB Update at 115200 baud ==\n");
+    return RunUpdateCase(setup, options.runs);
+  }
+  if (name == "latency") {
+    std::printf("== latency: the same behind a 16 ms adapter latency ==\n");
+    setup.chip.adapter_latency = kAdapterLatency;
+    return RunUpdateCase(setup, options.runs);
+  }
+  if (name == "detect") {
+    std::printf("== detect: a silent chip, 600 probes ==\n");
+    return RunDetectCase(setup, options.runs);
+  }
+  std::printf("== pauses: PauseMs under the fine timer ==\n");
+  PrintLoad();
+  PrintPauses(MeasurePauses(kPauseRepetitions));
+  return true;
+}
+
+}  // namespace
+}  // namespace velmora::bench
+
+int main(int argc, char** argv) {
+  const std::optional<velmora::bench::Options> options = velmora::bench::ParseOptions(argc, argv);
+  if (!options) {
+    std::fprintf(stderr,
+                 "usage: %s [--case full|latency|detect|pauses]... [--runs N] "
+                 "[--chip-timer fine|default]\n",
+                 argc > 0 ? argv[0] : "update_run_bench");
+    return 2;
+  }
+  bool all = true;
+  for (const std::string& name : options->cases)
+    all = velmora::bench::RunCase(name, *options) && all;
+  return all ? 0 : 1;
+}
