@@ -119,9 +119,9 @@ TEST_P(ChipFault, StopsWithItsBoxesAndSendsNothingMore) {
   EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{2});
 
   dlg_.reset();  // the host lets go of the port, so the chip's run ends
-  const sim::Transcript transcript = ChipRun().transcript;
-  const sim::TraceComparison same =
-      sim::CompareTraces(c.transcript(LeadingProbes(transcript)), transcript);
+  std::size_t probes = 0;
+  const sim::Transcript transcript = ProbesInFront(ChipRun().transcript, probes);
+  const sim::TraceComparison same = sim::CompareTraces(c.transcript(probes), transcript);
   EXPECT_TRUE(same.same) << same.difference;
 }
 

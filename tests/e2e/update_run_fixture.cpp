@@ -56,6 +56,25 @@ std::size_t LeadingProbes(const sim::Transcript& transcript) {
   return n;
 }
 
+sim::Transcript ProbesInFront(const sim::Transcript& transcript, std::size_t& probes) {
+  probes = LeadingProbes(transcript);
+  sim::Transcript rest;
+  bool erase_seen = false;
+  for (std::size_t i = probes; i < transcript.size(); ++i) {
+    const sim::TraceEntry& entry = transcript[i];
+    const bool host = entry.direction == Direction::kToChip;
+    erase_seen = erase_seen || (host && entry.value == 0xC1);
+    if (host && entry.value == 0x00 && !erase_seen) {
+      ++probes;
+    } else {
+      rest.push_back(entry);
+    }
+  }
+  sim::Transcript normalized(probes, sim::TraceEntry{Direction::kToChip, 0, 0x00, 9600});
+  normalized.insert(normalized.end(), rest.begin(), rest.end());
+  return normalized;
+}
+
 UpdateRunTest::~UpdateRunTest() {
   dlg_.reset();  // closes a port left open before the chip goes
   if (chip_) chip_->Stop();

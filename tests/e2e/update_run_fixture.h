@@ -30,6 +30,12 @@ sim::Transcript ExpectedTranscript(std::uint8_t code, std::uint32_t rate,
 // after the probes must match exactly.
 std::size_t LeadingProbes(const sim::Transcript& transcript);
 
+// A transcript with every probe of the detection in front: when the chip's answer is late on a
+// busy machine, the host may send one more probe that reaches the chip after its code went out
+// (and before the erase command). Those probes are moved in front, at 9600 baud, and `probes`
+// counts them all; every other byte stays as it was.
+sim::Transcript ProbesInFront(const sim::Transcript& transcript, std::size_t& probes);
+
 class UpdateRunTest : public ::testing::Test {
  protected:
   ~UpdateRunTest() override;

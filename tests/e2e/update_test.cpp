@@ -45,10 +45,11 @@ TEST_P(CleanRun, ProgramsTheImageWithTheExactBytes) {
   EXPECT_EQ(run.end, sim::RunEnd::kFinished);
   EXPECT_EQ(run.baud, c.rate);
   EXPECT_EQ(run.image, image);
-  const std::size_t probes = LeadingProbes(run.transcript);
+  std::size_t probes = 0;
+  const sim::Transcript transcript = ProbesInFront(run.transcript, probes);
   EXPECT_GE(probes, 1u);
   const sim::TraceComparison same =
-      sim::CompareTraces(ExpectedTranscript(c.code, c.rate, image, probes, true), run.transcript);
+      sim::CompareTraces(ExpectedTranscript(c.code, c.rate, image, probes, true), transcript);
   EXPECT_TRUE(same.same) << same.difference;
 
   // Block split, the port shown and saved, the part saved, the port closed.
@@ -71,6 +72,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::to_string(info.param.size) + "_bytes_" + std::to_string(info.param.rate);
     });
+
+TEST_F(UpdateRunTest, UsbAdapterLatencyLetsProbesPassTheCode) {
+  // With 5 ms of latency the code reaches the host only after two more probes have gone out:
+  // the late code is taken by a later attempt and the run completes with the same bytes.
+  sim::SimOptions options;
+  options.adapter_latency = std::chrono::milliseconds(5);
+  StartChip(options);
+  StartWindow();
+  const std::vector<std::uint8_t> image = TestImage(300);
+  LoadFile(image);
+  SelectPart("KX103");
+  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
+  const sim::RunReport run = ChipRun();
+  EXPECT_EQ(run.image, image);
+  std::size_t probes = 0;
+  const sim::Transcript transcript = ProbesInFront(run.transcript, probes);
+  EXPECT_GE(probes, 2u);
+  const sim::TraceComparison same =
+      sim::CompareTraces(ExpectedTranscript(0x73, 115200, image, probes, true), transcript);
+  EXPECT_TRUE(same.same) << same.difference;
+}
 
 TEST_F(UpdateRunTest, StopsBeforeThePortOnPartSizeAndReload) {
   StartChip();
