@@ -43,6 +43,9 @@ struct FaultCase {
   UpdateOutcome outcome;
   // Every byte on the line, given the number of probes that detection took.
   std::function<sim::Transcript(std::size_t probes)> transcript;
+
+  // gtest names the case by this in its messages.
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const FaultCase kFaults[] = {
@@ -134,6 +137,9 @@ struct SlowAnswerCase {
   const char* name;
   std::function<void(sim::FaultPlan&)> fault;
   std::size_t min_probes;
+
+  // gtest names the case by this in its messages.
+  friend void PrintTo(const SlowAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const SlowAnswerCase kSlowAnswers[] = {

@@ -24,6 +24,11 @@ struct CleanCase {
   std::uint8_t code;
   std::uint32_t rate;
   const char* part;
+
+  // gtest names the case by this in its messages.
+  friend void PrintTo(const CleanCase& c, std::ostream* os) {
+    *os << c.size << " bytes at " << c.rate << " baud";
+  }
 };
 
 class CleanRun : public UpdateRunTest, public ::testing::WithParamInterface<CleanCase> {};

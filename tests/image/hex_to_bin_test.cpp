@@ -34,6 +34,9 @@ struct AcceptCase {
   std::string text;
   std::uint32_t size;
   std::map<std::uint32_t, std::uint8_t> bytes;
+
+  // gtest names the case by this in its messages.
+  friend void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const AcceptCase kAccepted[] = {
@@ -103,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Records, HexAccepts, ::testing::ValuesIn(kAccepted),
 struct RefuseCase {
   const char* name;
   std::string text;
+
+  // gtest names the case by this in its messages.
+  friend void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const RefuseCase kRefused[] = {
