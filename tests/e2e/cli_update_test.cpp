@@ -55,24 +55,28 @@ TEST_F(CliUpdateTest, ProgramsTheChipAndTracesEveryByte) {
   EXPECT_EQ(run->image, image);
   EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{2});
 
-  // The trace holds the chip's transcript, byte for byte, in the same order.
+  // The trace holds the chip's transcript byte for byte, in each direction in the same order.
+  // (Across the two directions the order may differ: a probe the tool sends while the code is
+  // on its way is behind the code on the chip's side and before it on the tool's.)
+  std::vector<std::uint8_t> traced[2], seen_by_chip[2];
+  for (const sim::TraceEntry& entry : run->transcript) {
+    seen_by_chip[entry.direction == sim::Direction::kToChip ? 0 : 1].push_back(entry.value);
+  }
   std::ifstream trace(dir_.path() / "run.trace");
   std::string line;
-  std::size_t i = 0;
   double last_ms = 0;
   while (std::getline(trace, line)) {
-    ASSERT_LT(i, run->transcript.size()) << line;
-    const sim::TraceEntry& entry = run->transcript[i++];
     double ms = 0;
     char direction = 0;
     unsigned value = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "%lf %c %x", &ms, &direction, &value), 3) << line;
-    EXPECT_EQ(direction, entry.direction == sim::Direction::kToChip ? '>' : '<') << line;
-    EXPECT_EQ(value, entry.value) << line;
+    ASSERT_TRUE(direction == '>' || direction == '<') << line;
+    traced[direction == '>' ? 0 : 1].push_back(static_cast<std::uint8_t>(value));
     EXPECT_GE(ms, last_ms) << line;
     last_ms = ms;
   }
-  EXPECT_EQ(i, run->transcript.size());
+  EXPECT_EQ(traced[0], seen_by_chip[0]) << "bytes sent";
+  EXPECT_EQ(traced[1], seen_by_chip[1]) << "bytes received";
 }
 
 TEST_F(CliUpdateTest, TakesTheWindowsSelectionsWithoutOptions) {
