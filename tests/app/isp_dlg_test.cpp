@@ -1,8 +1,11 @@
-// The main window's start-up and Load File, over a settings folder of the test's own with
-// pseudo-terminals pinned as ports.
+// The main window's start-up, Load File and detection, over a settings folder of the test's own
+// with pseudo-terminals pinned as ports.
+#include "app/isp_dlg.h"
+
 #include <gtest/gtest.h>
 
-#include "app/isp_dlg.h"
+#include <thread>
+
 #include "port_holder.h"
 #include "ports_folder.h"
 #include "pty_pair.h"
@@ -130,6 +133,29 @@ TEST_F(StartUpTest, LoadFile) {
   EXPECT_EQ(view_.code_size, "3 Bytes");
   EXPECT_EQ(view_.checksum, "0x0006");
   EXPECT_FALSE(dlg_->Image().CodeFileIsHex);
+}
+
+TEST_F(StartUpTest, AdapterUnpluggedDuringDetection) {
+  PinPorts();
+  Start();
+  testing::TempDir::WriteTo(folder_.path() / "code.bin", std::vector<std::uint8_t>(10, 1));
+  view_.next_file_choice = (folder_.path() / "code.bin").string();
+  dlg_->OnLoadFile();
+  // Nobody answers the probes; then the adapter goes. The next probe cannot be written, and the
+  // device is gone for all three re-opens.
+  std::thread unplug([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ptys_[0].CloseMaster();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kFailed);
+  const auto took = std::chrono::steady_clock::now() - started;
+  unplug.join();
+  EXPECT_EQ(view_.boxes, (std::vector<std::string>{"ERROR: ComPort cannot be re-opened !",
+                                                   "ERROR: 8051 not ready !"}));
+  EXPECT_LT(view_.progress_steps_taken, 600) << "it did not run out of probes";
+  EXPECT_LT(took, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(dlg_->Port().IsOpen());
 }
 
 }  // namespace
