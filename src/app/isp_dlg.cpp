@@ -17,8 +17,8 @@ void CIspDlg::OnInitDialog() {
   // 4. The settings folder, once.
   settings_.SettingsFolder =
       environment_.settings_folder.empty() ? CaptureSettingsFolder() : environment_.settings_folder;
-  port_ = std::make_unique<SerialPort>(
-      ComPortMapper(settings_.SettingsFolder, environment_.default_devices));
+  const ComPortMapper mapper(settings_.SettingsFolder, environment_.default_devices);
+  port_ = std::make_unique<SerialPort>(mapper);
   port_->SetObserver(observer_);
   // 5-6. The saved port and part.
   if (LoadPortSetting(settings_, view_)) view_.ShowPreviousPort(settings_.SavedPortName.Text());
@@ -27,7 +27,7 @@ void CIspDlg::OnInitDialog() {
   FillPartList();
   // 8-11. The port probe and the port list with the saved port, else row 0.
   const std::string saved_port(settings_.SavedPortName.Text());
-  ports_ = EnumerateComPorts(ComPortMapper(settings_.SettingsFolder, environment_.default_devices));
+  ports_ = EnumerateComPorts(mapper);
   FillPortList(saved_port);
   // 12-13.
   view_.SetStatus(kReadyStatus);
