@@ -66,32 +66,32 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// A whole run per repetition; false when any of them gave no figures.
-bool RunUpdateCase(const UpdateSetup& setup, std::uint32_t runs) {
+// A whole run per repetition, each reported by `print`; false when any of them gave no figures.
+template <typename Print>
+bool RepeatRuns(const UpdateSetup& setup, std::uint32_t runs, Print print) {
   bool all = true;
   for (std::uint32_t r = 1; r <= runs; ++r) {
     PrintLoad();
     std::printf(" run %u of %u\n", r, runs);
     std::fflush(stdout);
     const TimedUpdate run = RunTimedUpdate(setup);
-    all = PrintUpdateRun(setup, run, kGoalRatio) > 0 && all;
+    all = print(run) > 0 && all;
     std::fflush(stdout);
   }
   return all;
 }
 
+bool RunUpdateCase(const UpdateSetup& setup, std::uint32_t runs) {
+  return RepeatRuns(setup, runs, [&setup](const TimedUpdate& run) {
+    return PrintUpdateRun(setup, run, kGoalRatio);
+  });
+}
+
 bool RunDetectCase(UpdateSetup setup, std::uint32_t runs) {
   setup.chip.faults.silent = true;
-  bool all = true;
-  for (std::uint32_t r = 1; r <= runs; ++r) {
-    PrintLoad();
-    std::printf(" run %u of %u\n", r, runs);
-    std::fflush(stdout);
-    const TimedUpdate run = RunTimedUpdate(setup);
-    all = PrintSilentDetection(run, kDetectGoalLowMs, kDetectGoalHighMs) > 0 && all;
-    std::fflush(stdout);
-  }
-  return all;
+  return RepeatRuns(setup, runs, [](const TimedUpdate& run) {
+    return PrintSilentDetection(run, kDetectGoalLowMs, kDetectGoalHighMs);
+  });
 }
 
 bool RunCase(std::string_view name, const Options& options) {

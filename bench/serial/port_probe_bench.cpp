@@ -35,9 +35,8 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-void BM_ProbeSystemDevices(benchmark::State& state) {
-  const ScratchFolder folder;  // no ports/ entries: every name goes to the default table
-  const ComPortMapper mapper(folder.path(), SystemDeviceTable());
+// Probes all 256 names once per iteration and reports how many were found.
+void MeasureProbe(benchmark::State& state, const ComPortMapper& mapper) {
   std::size_t found = 0;
   for (auto _ : state) {
     const ComPortList list = EnumerateComPorts(mapper);
@@ -46,34 +45,36 @@ void BM_ProbeSystemDevices(benchmark::State& state) {
   }
   state.counters["ports_found"] = static_cast<double>(found);
 }
+
+void BM_ProbeSystemDevices(benchmark::State& state) {
+  const ScratchFolder folder;  // no ports/ entries: every name goes to the default table
+  MeasureProbe(state, ComPortMapper(folder.path(), SystemDeviceTable()));
+}
 BENCHMARK(BM_ProbeSystemDevices)->Unit(benchmark::kMillisecond);
 
 void BM_ProbePseudoTerminals(benchmark::State& state) {
   const ScratchFolder folder;
   std::filesystem::create_directory(folder.path() / "ports");
   std::vector<int> masters;
+  const auto close_all = [&masters] {
+    for (int master : masters)
+      ::close(master);
+  };
   for (int i = 0; i < kPtyCount; ++i) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master >= 0) masters.push_back(master);
     char name[64];
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
         ::ptsname_r(master, name, sizeof name) != 0) {
       state.SkipWithError("no pseudo-terminal");
+      close_all();
       return;
     }
-    masters.push_back(master);
     std::filesystem::create_symlink(name,
                                     folder.path() / "ports" / ("COM" + std::to_string(i * 3 + 1)));
   }
-  const ComPortMapper mapper(folder.path(), {});
-  std::size_t found = 0;
-  for (auto _ : state) {
-    const ComPortList list = EnumerateComPorts(mapper);
-    found = list.Count();
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["ports_found"] = static_cast<double>(found);
-  for (int master : masters)
-    ::close(master);
+  MeasureProbe(state, ComPortMapper(folder.path(), {}));
+  close_all();
 }
 BENCHMARK(BM_ProbePseudoTerminals)->Unit(benchmark::kMillisecond);
 
