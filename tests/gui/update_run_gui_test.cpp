@@ -1,0 +1,233 @@
+// Whole Update runs from the window against the boot-loader simulator: the window stays alive
+// and takes no input during a run, shows every status in order, and the boxes come as a user
+// sees them.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "box_watcher.h"
+#include "isp/isp_texts.h"
+#include "isp/part_catalogue.h"
+#include "run_transcript.h"
+#include "sim/simulator.h"
+#include "sim/trace_compare.h"
+#include "support/temp_dir.h"
+#include "window_under_test.h"
+
+namespace velmora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRunTimeoutMs = 60000;
+const QString kPass = "PASS: 8051 is successfully updated !";
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), text.size());
+}
+
+// Whether the chip has heard exactly the run of `image` up to its last block's status, with no
+// finish exchange yet.
+bool StoppedBeforeFinish(const sim::Transcript& heard, const std::vector<std::uint8_t>& image) {
+  std::size_t probes = 0;
+  const sim::Transcript transcript = ProbesInFront(heard, probes);
+  return sim::CompareTraces(ExpectedTranscript(0x73, 115200, image, probes, false), transcript)
+      .same;
+}
+
+}  // namespace
+
+class UpdateRunGuiTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void cleanRunPassesWithItsStatusesInOrder();
+  void failedRunShowsBothBoxesInOrder();
+  void inputDuringARunStartsNothing();
+  void closeDuringARunWaitsForItsEnd();
+
+ private:
+  // The chip as COM1 of the settings folder, then the window with `image` loaded for KX111.
+  void StartRun(const std::vector<std::uint8_t>& image, sim::SimOptions options = {});
+  void ClickUpdate() { WindowUnderTest::Click(ui_->controls().update); }
+  // Waits for the run to end; false when it did not in time.
+  bool WaitForRunEnd();
+
+  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<sim::Simulator> chip_;
+  std::unique_ptr<WindowUnderTest> ui_;
+  std::unique_ptr<BoxWatcher> boxes_;
+  std::unique_ptr<QSignalSpy> statuses_, run_ends_;
+};
+
+void UpdateRunGuiTest::init() {
+  dir_ = std::make_unique<TempDir>();
+}
+
+void UpdateRunGuiTest::cleanup() {
+  if (ui_ && ui_->window().CommandRunning()) WaitForRunEnd();
+  statuses_.reset();
+  run_ends_.reset();
+  boxes_.reset();
+  ui_.reset();
+  if (chip_) chip_->Stop();
+  chip_.reset();
+  dir_.reset();
+}
+
+void UpdateRunGuiTest::StartRun(const std::vector<std::uint8_t>& image, sim::SimOptions options) {
+  options.link = dir_->path() / "ports" / "COM1";
+  chip_ = std::make_unique<sim::Simulator>(options);
+  std::string error;
+  QVERIFY2(chip_->Start(error), error.c_str());
+  ui_ = std::make_unique<WindowUnderTest>(dir_->path());
+  boxes_ = std::make_unique<BoxWatcher>(&ui_->window());
+  ui_->Start();
+  statuses_ = std::make_unique<QSignalSpy>(&ui_->window(), &qt::MainWindow::StatusShown);
+  run_ends_ = std::make_unique<QSignalSpy>(&ui_->window(), &qt::MainWindow::RunEnded);
+  ui_->AnswerFileDialog(dir_->Write("code.bin", image).string());
+  WindowUnderTest::Click(ui_->controls().load_file);
+  ui_->controls().part_list->setCurrentIndex(static_cast<int>(*FindPart("KX111")));
+  QVERIFY(ui_->controls().update->isEnabled());
+}
+
+bool UpdateRunGuiTest::WaitForRunEnd() {
+  return QTest::qWaitFor([this] { return !ui_->window().CommandRunning(); }, kRunTimeoutMs);
+}
+
+void UpdateRunGuiTest::cleanRunPassesWithItsStatusesInOrder() {
+  const std::vector<std::uint8_t> image = TestImage(1000);
+  StartRun(image);
+  // The user reads the pass box before closing it; the finish byte must wait for that.
+  bool waited_for_the_box = false;
+  boxes_->SetCloseRule([&](const SeenBox& box) {
+    if (box.Line() != kPass) return true;
+    QTest::qSleep(100);
+    waited_for_the_box = StoppedBeforeFinish(chip_->CurrentRun().transcript, image);
+    return true;
+  });
+  // During the 1 s pause after detection the window still paints what the run shows.
+  bool painted_in_pause = false;
+  connect(&ui_->window(), &qt::MainWindow::StatusShown, this, [&](const QString& text) {
+    if (text != Text(kDetectedStatus)) return;
+    QTimer::singleShot(200, this, [&] {
+      painted_in_pause = ui_->window().CommandRunning() && !ui_->window().grab().isNull() &&
+                         ui_->controls().status->text() == Text(kDetectedStatus);
+    });
+  });
+
+  ClickUpdate();
+  QVERIFY(ui_->window().CommandRunning());
+  QVERIFY(WaitForRunEnd());
+
+  QCOMPARE(boxes_->Lines(), QStringList{kPass});
+  const SeenBox& pass = boxes_->Boxes().front();
+  QCOMPARE(pass.icon, QMessageBox::NoIcon);
+  QCOMPARE(pass.buttons, 1);
+  QVERIFY(pass.owned);
+  // Behind the box, the state of the run; reset once it was closed.
+  QCOMPARE(pass.status, Text(kProgrammingStatus));
+  QCOMPARE(pass.progress, 8);
+  QStringList shown;
+  for (const QList<QVariant>& signal : *statuses_)
+    shown << signal.at(0).toString();
+  QCOMPARE(shown, QStringList({Text(kDetectingStatus), Text(kDetectedStatus),
+                               Text(kProgrammingStatus), "Ready..."}));
+  QCOMPARE(ui_->controls().progress->value(), 0);
+  QVERIFY(painted_in_pause);
+  QVERIFY(waited_for_the_box);
+
+  const std::optional<sim::RunReport> run = chip_->WaitForRunEnd(5s);
+  QVERIFY(run.has_value());
+  QCOMPARE(run->end, sim::RunEnd::kFinished);
+  QCOMPARE(run->image, image);
+  std::size_t probes = 0;
+  const sim::Transcript transcript = ProbesInFront(run->transcript, probes);
+  const sim::TraceComparison same =
+      sim::CompareTraces(ExpectedTranscript(0x73, 115200, image, probes, true), transcript);
+  QVERIFY2(same.same, same.difference.c_str());
+  QCOMPARE(ui_->controls().previous_port->text(), QString("Previous: COM1"));
+  QCOMPARE(ReadFileBytes(dir_->path() / "ComPort.LOG"),
+           std::vector<std::uint8_t>({'\\', '\\', '.', '\\', 'C', 'O', 'M', '1'}));
+  QCOMPARE(run_ends_->count(), 1);
+}
+
+void UpdateRunGuiTest::failedRunShowsBothBoxesInOrder() {
+  sim::SimOptions options;
+  options.faults.erase_bad_status = true;
+  StartRun(TestImage(300), options);
+  ClickUpdate();
+  QVERIFY(WaitForRunEnd());
+  QCOMPARE(boxes_->Lines(),
+           QStringList({"ERROR: Erase error !", "ERROR: Program error, please try again !"}));
+  for (const SeenBox& box : boxes_->Boxes()) {
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, 1);
+    QVERIFY(box.owned && box.window_shown);
+  }
+  QCOMPARE(ui_->controls().status->text(), QString("Ready..."));
+  QCOMPARE(ui_->controls().previous_port->text(), QString());
+}
+
+void UpdateRunGuiTest::inputDuringARunStartsNothing() {
+  // Slow blocks: the run lasts long enough for a user to click around in it.
+  sim::SimOptions options;
+  options.block_time = 40ms;
+  StartRun(TestImage(2048), options);
+  QWidget* update = ui_->controls().update;
+  ClickUpdate();
+  QVERIFY(QTest::qWaitFor([this] { return statuses_->count() >= 3; }, kRunTimeoutMs));
+  QVERIFY(ui_->window().CommandRunning());
+  // A double click, a click, Space and Enter on Update; a click on Load File; Escape.
+  QTest::mouseDClick(update, Qt::LeftButton);
+  ClickUpdate();
+  update->setFocus();
+  QTest::keyClick(update, Qt::Key_Space);
+  QTest::keyClick(update, Qt::Key_Return);
+  WindowUnderTest::Click(ui_->controls().load_file);
+  QTest::keyClick(&ui_->window(), Qt::Key_Escape);
+  QVERIFY(WaitForRunEnd());
+
+  // Nothing was queued: no second run reaches the chip, no dialog opens, the window stays.
+  QVERIFY(!QTest::qWaitFor([this] { return ui_->window().CommandRunning(); }, 300));
+  QCOMPARE(boxes_->Lines(), QStringList{kPass});
+  QCOMPARE(ui_->FileDialogsAsked(), 1);  // the one before the run
+  QVERIFY(ui_->window().isVisible());
+  const std::optional<sim::RunReport> first = chip_->WaitForRunEnd(5s);
+  QVERIFY(first.has_value());
+  QCOMPARE(first->end, sim::RunEnd::kFinished);
+  QVERIFY(!chip_->WaitForRunEnd(1s).has_value());
+  QVERIFY(chip_->CurrentRun().transcript.empty());
+  // Afterwards the window takes input again.
+  ClickUpdate();
+  QVERIFY(ui_->window().CommandRunning());
+  QVERIFY(WaitForRunEnd());
+  QCOMPARE(boxes_->Lines(), QStringList({kPass, kPass}));
+}
+
+void UpdateRunGuiTest::closeDuringARunWaitsForItsEnd() {
+  StartRun(TestImage(1000));
+  ClickUpdate();
+  QVERIFY(QTest::qWaitFor([this] { return statuses_->count() >= 2; }, kRunTimeoutMs));
+  QVERIFY(!ui_->window().close());  // the title bar's close button
+  ui_->window().reject();           // Cancel, as Escape or Exit give it
+  QVERIFY(ui_->window().isVisible());
+  QVERIFY(ui_->window().CommandRunning());
+  QVERIFY(WaitForRunEnd());
+  // The run went to its end, the port's file whole, and then the window ended.
+  QCOMPARE(boxes_->Lines(), QStringList{kPass});
+  QTRY_VERIFY(!ui_->window().isVisible());
+  QCOMPARE(ui_->window().result(), int(QDialog::Rejected));
+  QCOMPARE(ReadFileBytes(dir_->path() / "ComPort.LOG"),
+           std::vector<std::uint8_t>({'\\', '\\', '.', '\\', 'C', 'O', 'M', '1'}));
+  const std::optional<sim::RunReport> run = chip_->WaitForRunEnd(5s);
+  QVERIFY(run.has_value());
+  QCOMPARE(run->end, sim::RunEnd::kFinished);
+}
+
+}  // namespace velmora::testing
+
+QTEST_MAIN(velmora::testing::UpdateRunGuiTest)
+#include "update_run_gui_test.moc"
