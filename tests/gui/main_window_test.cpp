@@ -2,6 +2,7 @@
 // the controls of the table, Load File, the keys that end the window, the lists, the About box.
 #include <QAccessible>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <array>
 
 #include "app/qt/about_dialog.h"
+#include "app/qt/code_file_dialog.h"
 #include "app/qt/dialog_units.h"
 #include "box_watcher.h"
 #include "ports_folder.h"
@@ -66,6 +68,7 @@ class MainWindowTest : public QObject {
   void typingInAListClearsItsSelection();
   void aboutBox_data();
   void aboutBox();
+  void openFileDialog();
   void screenshot();
 
  private:
@@ -422,6 +425,35 @@ void MainWindowTest::aboutBox() {
     QVERIFY(qAbs(about_geometry.center().x() - window.frameGeometry().center().x()) <= 2);
   }
   QVERIFY(window.isVisible());
+}
+
+void MainWindowTest::openFileDialog() {
+  // Qt's own dialog (the offscreen platform has no other): the filters in order with the first
+  // in effect, one file, and a typed name that does not exist taken as it is.
+  Start();
+  QStringList filters;
+  QString in_effect;
+  QFileDialog::FileMode mode = QFileDialog::Directory;
+  QWidget* owner = nullptr;
+  QTimer answer;
+  answer.start(5);
+  connect(&answer, &QTimer::timeout, this, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    answer.stop();
+    filters = dialog->nameFilters();
+    in_effect = dialog->selectedNameFilter();
+    mode = dialog->fileMode();
+    owner = dialog->parentWidget();
+    dialog->selectFile(QString::fromStdString((folder_->path() / "typed.hex").string()));
+    static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+  });
+  const std::optional<std::string> chosen = qt::AskCodeFile(&ui_->window());
+  QCOMPARE(filters, QStringList({"HEX Files (*.HEX)", "Binary Files (*.BIN)", "All Files (*.*)"}));
+  QCOMPARE(in_effect, filters.value(0));
+  QCOMPARE(mode, QFileDialog::AnyFile);
+  QCOMPARE(owner, &ui_->window());
+  QCOMPARE(chosen, std::optional<std::string>((folder_->path() / "typed.hex").string()));
 }
 
 void MainWindowTest::screenshot() {

@@ -207,29 +207,44 @@ void MainWindow::EnableUpdate(bool enabled) {
 }
 
 void MainWindow::AddPartRow(std::string_view text) {
-  PostToWindow(this, [this, text = ToQString(text)] { controls_.part_list->addItem(text); });
+  AddRow(*controls_.part_list, text);
 }
 
 void MainWindow::SelectPartRow(std::optional<int> row) {
-  PostToWindow(this, [this, row] { Select(*controls_.part_list, row); });
+  SelectRow(*controls_.part_list, row);
 }
 
 std::optional<int> MainWindow::SelectedPartRow() const {
-  auto* self = const_cast<MainWindow*>(this);
-  return CallOnWindow(self, [this] { return Selection(*controls_.part_list); });
+  return SelectedRow(*controls_.part_list);
 }
 
 void MainWindow::AddPortRow(std::string_view text) {
-  PostToWindow(this, [this, text = ToQString(text)] { controls_.port_list->addItem(text); });
+  AddRow(*controls_.port_list, text);
 }
 
 void MainWindow::SelectPortRow(std::optional<int> row) {
-  PostToWindow(this, [this, row] { Select(*controls_.port_list, row); });
+  SelectRow(*controls_.port_list, row);
 }
 
 std::optional<int> MainWindow::SelectedPortRow() const {
+  return SelectedRow(*controls_.port_list);
+}
+
+void MainWindow::AddRow(QComboBox& list, std::string_view text) {
+  PostToWindow(this, [&list, text = ToQString(text)] { list.addItem(text); });
+}
+
+void MainWindow::SelectRow(QComboBox& list, std::optional<int> row) {
+  PostToWindow(this, [&list, row] { list.setCurrentIndex(row.value_or(-1)); });
+}
+
+std::optional<int> MainWindow::SelectedRow(const QComboBox& list) const {
+  // A run asks from its own thread: the answer comes from the window's.
   auto* self = const_cast<MainWindow*>(this);
-  return CallOnWindow(self, [this] { return Selection(*controls_.port_list); });
+  return CallOnWindow(self, [&list]() -> std::optional<int> {
+    const int row = list.currentIndex();
+    return row < 0 ? std::nullopt : std::optional<int>(row);
+  });
 }
 
 std::optional<std::string> MainWindow::AskCodeFilePath() {

@@ -83,6 +83,9 @@ class MainWindow : public QDialog, public DialogView {
   void OnExit();
   void EndRun();
   void ShowProgress();
+  void AddRow(QComboBox& list, std::string_view text);
+  void SelectRow(QComboBox& list, std::optional<int> row);
+  [[nodiscard]] std::optional<int> SelectedRow(const QComboBox& list) const;
   void CenterOnScreen();
 
   CommandGate gate_;
