@@ -20,15 +20,6 @@
 namespace velmora::qt {
 namespace {
 
-std::optional<int> Selection(const QComboBox& list) {
-  const int row = list.currentIndex();
-  return row < 0 ? std::nullopt : std::optional<int>(row);
-}
-
-void Select(QComboBox& list, std::optional<int> row) {
-  list.setCurrentIndex(row.value_or(-1));
-}
-
 // An edit field shows the start of its text, as a path does in a dialog's field.
 void ShowFieldText(QLineEdit& field, const QString& text) {
   field.setText(text);
