@@ -15,14 +15,7 @@
 namespace velmora::qt {
 namespace {
 
-// A row reads "OOOOO  HH HH .. HH  cccccccccccccccc": the offset, the bytes in hex, the bytes as
-// characters, the columns two spaces apart. Five digits reach every offset of a 128 KiB image;
-// a larger image shows its offsets' low five digits.
-constexpr int kOffsetDigits = 5;
-constexpr int kColumnGap = 2;
-constexpr int kHexColumnChars = CHexEdit::kBytesPerRow * 3 - 1;
-constexpr int kCharColumnStart = kOffsetDigits + kColumnGap + kHexColumnChars + kColumnGap;
-constexpr int kRowChars = kCharColumnStart + CHexEdit::kBytesPerRow;
+constexpr int kRowChars = static_cast<int>(kHexRowChars);
 
 // Pixels between the frame and the text on the left and on the right.
 constexpr int kMargin = 4;
@@ -31,36 +24,6 @@ constexpr int kFallbackPointSize = 9;
 // The font shrinks in these steps, down to the smallest size, until a whole row fits.
 constexpr qreal kPointStep = 0.5;
 constexpr qreal kSmallestPointSize = 6;
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendHex(QString& text, std::size_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-    text.append(QLatin1Char(kHexDigits[(value >> shift) & 0xFU]));
-  }
-}
-
-QLatin1Char ShownChar(std::uint8_t byte) {
-  const bool printable = byte >= 0x20 && byte <= 0x7E;
-  return QLatin1Char(printable ? static_cast<char>(byte) : '.');
-}
-
-// The text of the row at `offset` holding `bytes` (at most a row's worth). A short row pads its
-// hex column so that its characters line up with those of the full rows.
-QString FormatRow(std::size_t offset, std::span<const std::uint8_t> bytes) {
-  QString text;
-  text.reserve(kRowChars);
-  AppendHex(text, offset, kOffsetDigits);
-  text.append(QString(kColumnGap, QLatin1Char(' ')));
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i != 0) text.append(QLatin1Char(' '));
-    AppendHex(text, bytes[i], 2);
-  }
-  text.append(QString(kCharColumnStart - text.size(), QLatin1Char(' ')));
-  for (const std::uint8_t byte : bytes)
-    text.append(ShownChar(byte));
-  return text;
-}
 
 // The system's fixed-pitch font at the point size of `current`.
 QFont FixedFont(const QFont& current) {
@@ -137,10 +100,8 @@ int CHexEdit::VisibleRowCount() const {
 }
 
 QString CHexEdit::RowText(int row) const {
-  if (row < 0 || row >= RowCount()) return {};
-  const std::size_t offset = static_cast<std::size_t>(row) * kBytesPerRow;
-  const std::size_t count = std::min<std::size_t>(kBytesPerRow, bytes_.size() - offset);
-  return FormatRow(offset, std::span(bytes_).subspan(offset, count));
+  if (row < 0) return {};
+  return QString::fromStdString(HexRowText(bytes_, static_cast<std::size_t>(row)));
 }
 
 void CHexEdit::paintEvent(QPaintEvent* event) {
@@ -190,8 +151,7 @@ void CHexEdit::changeEvent(QEvent* event) {
 }
 
 int CHexEdit::RowCount() const {
-  const std::size_t rows = (bytes_.size() + kBytesPerRow - 1) / kBytesPerRow;
-  return static_cast<int>(std::min<std::size_t>(rows, INT_MAX));
+  return static_cast<int>(std::min<std::size_t>(HexRowCount(bytes_.size()), INT_MAX));
 }
 
 int CHexEdit::RowHeight() const {

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "view/hex_rows.h"
+
 class QPainter;
 
 namespace velmora::qt {
@@ -20,7 +22,7 @@ class CHexEdit : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  static constexpr int kBytesPerRow = 16;
+  static constexpr int kBytesPerRow = static_cast<int>(kHexBytesPerRow);
 
   explicit CHexEdit(QWidget* parent = nullptr);
 
