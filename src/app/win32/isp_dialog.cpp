@@ -1,0 +1,306 @@
+#include "app/win32/isp_dialog.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/win32/about_box.h"
+#include "app/win32/hex_view_window.h"
+#include "app/win32/minimised_icon.h"
+#include "app/win32/resource_ids.h"
+#include "app/win32/wide_text.h"
+#include "view/view_texts.h"
+#include "view/window_layout.h"
+
+namespace velmora::win32 {
+namespace {
+
+// The ids of the resource script are those of the window's control table.
+static_assert(IDC_LOAD_FILE == kLoadFileId && IDC_UPDATE == kUpdateId && IDC_EXIT == kExitId);
+static_assert(IDC_STATUS == kStatusId && IDC_PROGRESS == kProgressId);
+static_assert(IDC_FILE_NAME == kFileNameId && IDC_CODE_SIZE == kCodeSizeId &&
+              IDC_CHECKSUM == kChecksumId);
+static_assert(IDC_PART_LIST == kPartListId && IDC_PORT_LIST == kPortListId &&
+              IDC_PREVIOUS_PORT == kPreviousPortId && IDC_CODE_VIEW == kCodeViewId);
+static_assert(IDM_ABOUTBOX == kAboutCommandId);
+
+// Long paths are allowed; the dialog's own limit is far above what a user types.
+constexpr DWORD kPathChars = 32768;
+
+int FieldId(CodeField field) {
+  switch (field) {
+    case CodeField::kFileName:
+      return IDC_FILE_NAME;
+    case CodeField::kCodeSize:
+      return IDC_CODE_SIZE;
+    case CodeField::kChecksum:
+      return IDC_CHECKSUM;
+  }
+  return IDC_FILE_NAME;
+}
+
+// "HEX Files (*.HEX)\0*.HEX\0...\0\0" from the code file filters, in order.
+std::wstring FilterText() {
+  std::wstring text;
+  for (const FileFilter& filter : kCodeFileFilters) {
+    text += Widen(filter.description);
+    text.push_back(L'\0');
+    text += Widen(filter.pattern);
+    text.push_back(L'\0');
+  }
+  text.push_back(L'\0');
+  return text;
+}
+
+}  // namespace
+
+CIspDialog::CIspDialog(HINSTANCE instance, Environment environment)
+    : instance_(instance),
+      icon_(LoadIconW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      logic_(*this, std::move(environment)) {}
+
+CIspDialog::~CIspDialog() {
+  if (run_.joinable()) run_.join();
+}
+
+INT_PTR CIspDialog::DoModal() {
+  return DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_ISP_DIALOG), nullptr, DialogProc,
+                         reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK CIspDialog::DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, l);
+    reinterpret_cast<CIspDialog*>(l)->dialog_ = dialog;
+  }
+  auto* self = reinterpret_cast<CIspDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  return self != nullptr ? self->Handle(message, w, l) : FALSE;
+}
+
+INT_PTR CIspDialog::Handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return OnInitDialog();
+    case WindowCalls::kMessage:
+      WindowCalls::Run(l);
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if (!OpensAboutBox(static_cast<unsigned>(w))) return FALSE;  // the system's own
+      OnSysCommand(static_cast<UINT>(w));
+      return TRUE;
+    case WM_PAINT:
+      return OnPaint();
+    case WM_QUERYDRAGICON:
+      return reinterpret_cast<INT_PTR>(icon_);
+    case WM_COMMAND:
+      OnCommand(LOWORD(w));
+      return TRUE;
+    case WM_CLOSE:
+      RequestEnd(IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL CIspDialog::OnInitDialog() {
+  calls_.Attach(dialog_);
+  // The About item at the end of the window menu, after a separator.
+  if (HMENU menu = GetSystemMenu(dialog_, FALSE)) {
+    wchar_t text[64] = {};
+    if (LoadStringW(instance_, IDS_ABOUTBOX, text, 64) > 0) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, text);
+    }
+  }
+  SendMessageW(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  logic_.OnInitDialog();
+  return TRUE;  // the focus goes to the first control: Load File
+}
+
+void CIspDialog::OnSysCommand(UINT) {
+  ShowAboutBox(instance_, dialog_);
+}
+
+bool CIspDialog::OnPaint() {
+  if (!IsIconic(dialog_)) return false;  // the dialog's own painting
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(dialog_, &paint);
+  SendMessageW(dialog_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client{};
+  GetClientRect(dialog_, &client);
+  const IconOrigin at =
+      MinimisedIconOrigin(client.right - client.left, client.bottom - client.top,
+                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  DrawIcon(dc, at.x, at.y, icon_);
+  EndPaint(dialog_, &paint);
+  return true;
+}
+
+void CIspDialog::OnCommand(WORD id) {
+  switch (id) {
+    case IDC_LOAD_FILE:
+      OnLoadFile();
+      break;
+    case IDC_UPDATE:
+      OnUpdate();
+      break;
+    case IDC_EXIT:
+    case IDCANCEL:
+      RequestEnd(IDCANCEL);
+      break;
+    case IDOK:
+      RequestEnd(IDOK);
+      break;
+    default:
+      break;
+  }
+}
+
+void CIspDialog::OnLoadFile() {
+  if (!gate_.TryBegin()) return;
+  logic_.OnLoadFile();
+  if (gate_.End()) EndDialog(dialog_, end_result_);
+}
+
+void CIspDialog::OnUpdate() {
+  if (!gate_.TryBegin()) return;
+  if (run_.joinable()) run_.join();
+  // A disabled window drops clicks and keys; it still paints.
+  EnableWindow(dialog_, FALSE);
+  run_done_ = false;
+  run_ = std::thread([this] {
+    (void)logic_.OnUpdate();  // the run tells the user how it ended
+    run_done_ = true;
+    calls_.Post([this] { EndRun(); });
+  });
+}
+
+void CIspDialog::EndRun() {
+  run_.join();
+  EnableWindow(dialog_, TRUE);
+  if (gate_.End()) EndDialog(dialog_, end_result_);
+}
+
+void CIspDialog::RequestEnd(INT_PTR result) {
+  end_result_ = result;
+  if (gate_.RequestClose()) EndDialog(dialog_, result);
+}
+
+// DialogView ----------------------------------------------------------------------------------
+
+void CIspDialog::SetText(int id, std::string_view text) {
+  calls_.Post([this, id, wide = Widen(text)] { SetDlgItemTextW(dialog_, id, wide.c_str()); });
+}
+
+void CIspDialog::SendToControl(int id, UINT message, WPARAM w, LPARAM l) {
+  calls_.Post([this, id, message, w, l] { SendDlgItemMessageW(dialog_, id, message, w, l); });
+}
+
+std::optional<int> CIspDialog::Selection(int id) const {
+  return calls_.Call([this, id]() -> std::optional<int> {
+    const LRESULT row = SendDlgItemMessageW(dialog_, id, CB_GETCURSEL, 0, 0);
+    return row == CB_ERR ? std::nullopt : std::optional<int>(static_cast<int>(row));
+  });
+}
+
+void CIspDialog::SetStatus(std::string_view text) {
+  SetText(IDC_STATUS, text);
+}
+
+void CIspDialog::SetProgressRange(std::uint16_t upper) {
+  SendToControl(IDC_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, upper));
+}
+
+void CIspDialog::SetProgressStep(int step) {
+  SendToControl(IDC_PROGRESS, PBM_SETSTEP, static_cast<WPARAM>(step), 0);
+}
+
+void CIspDialog::SetProgressPos(int pos) {
+  SendToControl(IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
+}
+
+void CIspDialog::StepProgress() {
+  SendToControl(IDC_PROGRESS, PBM_STEPIT, 0, 0);
+}
+
+void CIspDialog::SetCodeField(CodeField field, std::string_view text) {
+  SetText(FieldId(field), text);
+}
+
+void CIspDialog::SetBytes(std::span<const std::uint8_t> bytes) {
+  // The caller may reuse its buffer once this returns: the posted call carries a copy.
+  auto copy = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  calls_.Post([this, copy] { SetHexViewBytes(GetDlgItem(dialog_, IDC_CODE_VIEW), *copy); });
+}
+
+void CIspDialog::EnableUpdate(bool enabled) {
+  calls_.Post([this, enabled] { EnableWindow(GetDlgItem(dialog_, IDC_UPDATE), enabled); });
+}
+
+void CIspDialog::AddPartRow(std::string_view text) {
+  calls_.Post([this, wide = Widen(text)] {
+    SendDlgItemMessageW(dialog_, IDC_PART_LIST, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(wide.c_str()));
+  });
+}
+
+void CIspDialog::SelectPartRow(std::optional<int> row) {
+  SendToControl(IDC_PART_LIST, CB_SETCURSEL, static_cast<WPARAM>(row.value_or(-1)), 0);
+}
+
+std::optional<int> CIspDialog::SelectedPartRow() const {
+  return Selection(IDC_PART_LIST);
+}
+
+void CIspDialog::AddPortRow(std::string_view text) {
+  calls_.Post([this, wide = Widen(text)] {
+    SendDlgItemMessageW(dialog_, IDC_PORT_LIST, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(wide.c_str()));
+  });
+}
+
+void CIspDialog::SelectPortRow(std::optional<int> row) {
+  SendToControl(IDC_PORT_LIST, CB_SETCURSEL, static_cast<WPARAM>(row.value_or(-1)), 0);
+}
+
+std::optional<int> CIspDialog::SelectedPortRow() const {
+  return Selection(IDC_PORT_LIST);
+}
+
+std::optional<std::string> CIspDialog::AskCodeFilePath() {
+  return calls_.Call([this]() -> std::optional<std::string> {
+    const std::wstring filters = FilterText();
+    std::vector<wchar_t> path(kPathChars, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = dialog_;
+    dialog.lpstrFilter = filters.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = kPathChars;
+    dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;  // 6: one file, need not exist
+    if (!GetOpenFileNameW(&dialog)) return std::nullopt;    // cancelled (or the dialog failed)
+    return Narrow(path.data());
+  });
+}
+
+void CIspDialog::ShowMessageBox(MessageKind kind, std::string_view text) {
+  const bool error = kind == MessageKind::kError;
+  calls_.Call([this, error, wide = Widen(text)] {
+    MessageBoxW(dialog_, wide.c_str(), Widen(error ? kErrorCaption : kPassCaption).c_str(),
+                MB_OK | (error ? MB_ICONERROR : 0));
+    // A box re-enables its owner when it closes; during a run the window stays without input.
+    if (gate_.Busy()) EnableWindow(dialog_, FALSE);
+  });
+}
+
+void CIspDialog::SetPreviousPortText(std::string_view text) {
+  SetText(IDC_PREVIOUS_PORT, text);
+}
+
+}  // namespace velmora::win32
