@@ -1,21 +1,11 @@
 #include "app/file_io.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <memory>
+
+#include "app/file_open.h"
 
 namespace velmora {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-std::error_code LastError() {
-  return errno != 0 ? std::error_code(errno, std::generic_category())
-                    : std::make_error_code(std::errc::io_error);
-}
 
 enum class Overflow { kRefuse, kCut };
 
@@ -23,11 +13,12 @@ enum class Overflow { kRefuse, kCut };
 // change under us, and some files do not know their size. One byte more than the limit tells
 // that the file is longer.
 FileContents ReadUpTo(const std::string& path, std::size_t limit, Overflow overflow) {
-  errno = 0;
-  const FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file) return {ReadStatus::kCannotOpen, {}, LastError()};
+  std::error_code error;
+  const FileHandle file = OpenFile(path, "rb", error);
+  if (!file) return {ReadStatus::kCannotOpen, {}, error};
   FileContents result;
   std::uint8_t chunk[64 * 1024];
+  ClearFileError();
   for (;;) {
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
     const std::size_t room = limit - result.bytes.size();
@@ -40,7 +31,7 @@ FileContents ReadUpTo(const std::string& path, std::size_t limit, Overflow overf
     result.bytes.insert(result.bytes.end(), chunk, chunk + got);
     if (got < sizeof chunk) break;
   }
-  if (std::ferror(file.get())) return {ReadStatus::kCannotRead, {}, LastError()};
+  if (std::ferror(file.get())) return {ReadStatus::kCannotRead, {}, LastFileError()};
   result.status = ReadStatus::kOk;
   return result;
 }
@@ -57,17 +48,14 @@ FileContents ReadFileHead(const std::string& path, std::size_t count) {
 
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
                     std::error_code& error) {
-  errno = 0;
-  FileHandle file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = LastError();
-    return false;
-  }
+  FileHandle file = OpenFile(path, "wb", error);
+  if (!file) return false;
+  ClearFileError();
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (!written) error = LastError();
+  if (!written) error = LastFileError();
   // The close flushes: a full disk may only show here.
   if (std::fclose(file.release()) != 0 && written) {
-    error = LastError();
+    error = LastFileError();
     return false;
   }
   return written;

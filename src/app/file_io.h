@@ -17,6 +17,8 @@ struct FileContents {
   std::error_code error;            // the system's reason when the open or a read failed
 };
 
+// Paths are UTF-8 text (utf8_path.h), whatever the platform.
+
 // Reads a file whole. A file of more than `limit` bytes is not read to its end: it gives
 // kTooLarge. The file is closed before the call returns.
 [[nodiscard]] FileContents ReadWholeFile(const std::string& path, std::size_t limit);

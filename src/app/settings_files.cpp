@@ -5,6 +5,7 @@
 
 #include "app/app_texts.h"
 #include "app/file_io.h"
+#include "app/utf8_path.h"
 #include "isp/part_catalogue.h"
 
 namespace velmora {
@@ -22,9 +23,9 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
 bool WriteSetting(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                   std::string_view failure, DialogView& view) {
   std::error_code error;
-  if (WriteWholeFile(file.string(), bytes, error)) return true;
+  if (WriteWholeFile(Utf8FromPath(file), bytes, error)) return true;
   view.ReportError(failure);
-  view.ShowDetail(file.string() + ": " + error.message());
+  view.ShowDetail(Utf8FromPath(file) + ": " + error.message());
   return false;
 }
 
@@ -45,7 +46,7 @@ std::filesystem::path CaptureSettingsFolder() {
 }
 
 bool LoadPortSetting(Settings& settings, DialogView& view) {
-  const FileContents file = ReadFileHead(settings.PortFile().string(), kSavedPortNameChars);
+  const FileContents file = ReadFileHead(Utf8FromPath(settings.PortFile()), kSavedPortNameChars);
   if (file.status == ReadStatus::kOk) {
     std::copy(file.bytes.begin(), file.bytes.end(), settings.SavedPortName.bytes.begin());
     return true;
@@ -55,7 +56,7 @@ bool LoadPortSetting(Settings& settings, DialogView& view) {
 }
 
 void LoadPartSetting(Settings& settings, DialogView& view) {
-  const FileContents file = ReadFileHead(settings.PartFile().string(), 1);
+  const FileContents file = ReadFileHead(Utf8FromPath(settings.PartFile()), 1);
   if (file.status == ReadStatus::kOk) {
     if (!file.bytes.empty()) settings.SavedPartIndex = file.bytes[0];
     return;

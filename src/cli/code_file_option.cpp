@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/utf8_path.h"
 #include "image/code_image.h"
 
 namespace velmora::cli {
@@ -14,9 +15,9 @@ void AddFormatOption(CLI::App& command, std::string& format) {
 
 CodeFileChoice ChooseCodeFile(const std::string& file, const std::string& format) {
   std::error_code ignored;  // an unresolvable path stays as given; the load then reports it
-  const std::filesystem::path full = std::filesystem::absolute(file, ignored);
+  const std::filesystem::path full = std::filesystem::absolute(PathFromUtf8(file), ignored);
   CodeFileChoice choice;
-  choice.full_path = full.empty() ? file : full.lexically_normal().string();
+  choice.full_path = full.empty() ? file : Utf8FromPath(full.lexically_normal());
   choice.is_hex = format == "auto" ? IsHexFileName(choice.full_path) : format == "hex";
   return choice;
 }

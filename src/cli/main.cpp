@@ -1,7 +1,6 @@
 // velmora-cli: the programming tool from a terminal.
-#include <iostream>
-
 #include "cli/command.h"
+#include "cli/console.h"
 #include "cli/exit_codes.h"
 
 int main(int argc, char** argv) {
@@ -16,8 +15,15 @@ int main(int argc, char** argv) {
   for (auto& command : commands)
     parsers.emplace_back(command->Register(app), command.get());
 
+  // File names reach the program as UTF-8 on every platform.
+  const Utf8ConsoleScope utf8_console;
+  const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments)
+    pointers.push_back(argument.c_str());
+
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& error) {
     // --help prints its text and succeeds; every other parse error is a usage error.
     const int code = app.exit(error);

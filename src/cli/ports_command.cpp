@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/port_probe.h"
+#include "app/utf8_path.h"
 #include "cli/exit_codes.h"
 #include "serial/com_device.h"
 
@@ -15,8 +16,8 @@ namespace {
 // when it cannot be resolved.
 std::string ResolvedDevice(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path device = std::filesystem::canonical(path, error);
-  return error ? path : device.string();
+  const std::filesystem::path device = std::filesystem::canonical(PathFromUtf8(path), error);
+  return error ? path : Utf8FromPath(device);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "cli/trace_writer.h"
 
-#include <cerrno>
-#include <cstring>
+#include "app/file_open.h"
 
 namespace velmora::cli {
 
@@ -10,9 +9,10 @@ TraceWriter::~TraceWriter() {
 }
 
 bool TraceWriter::Open(const std::string& path, std::string& error) {
-  file_ = std::fopen(path.c_str(), "w");
+  std::error_code reason;
+  file_ = OpenFile(path, "w", reason).release();
   if (file_ == nullptr) {
-    error = path + ": " + std::strerror(errno);
+    error = path + ": " + reason.message();
     return false;
   }
   start_ = std::chrono::steady_clock::now();
@@ -22,9 +22,10 @@ bool TraceWriter::Open(const std::string& path, std::string& error) {
 bool TraceWriter::Close(std::string& error) {
   if (file_ == nullptr) return true;
   const bool failed = std::ferror(file_) != 0;
+  ClearFileError();
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (failed || !closed) error = std::string("trace file: ") + std::strerror(errno);
+  if (failed || !closed) error = "trace file: " + LastFileError().message();
   return !failed && closed;
 }
 

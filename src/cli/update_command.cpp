@@ -1,11 +1,10 @@
 #include "cli/update_command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "app/isp_dlg.h"
 #include "cli/code_file_option.h"
+#include "cli/console.h"
 #include "cli/console_view.h"
 #include "cli/exit_codes.h"
 #include "cli/trace_writer.h"
@@ -46,7 +45,7 @@ CLI::App* UpdateCommand::Register(CLI::App& app) {
 
 int UpdateCommand::Run() {
   // 1. Start-up as the window's: settings files, part list, port probe.
-  ConsoleView view(isatty(STDERR_FILENO) == 1);
+  ConsoleView view(IsTerminal(stderr));
   CIspDlg dlg(view, Environment{{}, SystemDeviceTable()});
   dlg.OnInitDialog();
 

@@ -19,7 +19,9 @@ class FineTimerScope {
   FineTimerScope& operator=(const FineTimerScope&) = delete;
 
  private:
-  long previous_ = -1;  // what to restore; -1 when nothing was changed
+  // What to undo: Linux, the timer slack to restore; Windows, the timer period to end. -1 when
+  // nothing was changed.
+  long previous_ = -1;
 };
 
 }  // namespace velmora

@@ -7,6 +7,7 @@ namespace velmora {
 std::optional<std::string> ComPortMapper::DevicePath(const ComPortName& name) const {
   const std::optional<std::uint32_t> port = ComPortNumber(name);
   if (!port) return std::nullopt;
+  if (ports_folder_use_ == PortsFolderUse::kIgnored) return DefaultDevice(*port);
   const std::filesystem::path entry = ports_folder_ / name.Shown();
   // Only a missing entry lets the default table answer. An entry that cannot be looked at (no
   // permission on ports/) is still the user's choice: opening it then reports the real reason.

@@ -24,13 +24,24 @@ struct DeviceRange {
 // named after the shown name (COM3), normally a symbolic link to the device.
 inline constexpr std::string_view kPortsFolderName = "ports";
 
-// Answers "which device is COMn". An entry <settings folder>/ports/COMn wins whenever it exists,
-// even as a dangling link: an adapter pinned to a number and then unplugged must not make that
-// number fall back to some other device. Otherwise the default table decides.
+// Whether the entries of the ports/ folder are looked at.
+enum class PortsFolderUse { kPins, kIgnored };
+
+// This platform's rule: on Linux the entries pin names to devices, since a device's name says
+// nothing about a port number; Windows opens its own port names as they stand.
+[[nodiscard]] PortsFolderUse SystemPortsFolderUse();
+
+// Answers "which device is COMn". Where the ports/ folder is used, an entry
+// <settings folder>/ports/COMn wins whenever it exists, even as a dangling link: an adapter
+// pinned to a number and then unplugged must not make that number fall back to some other
+// device. Otherwise the default table decides.
 class ComPortMapper {
  public:
-  ComPortMapper(std::filesystem::path settings_folder, std::span<const DeviceRange> defaults)
-      : ports_folder_(std::move(settings_folder) / kPortsFolderName), defaults_(defaults) {}
+  ComPortMapper(std::filesystem::path settings_folder, std::span<const DeviceRange> defaults,
+                PortsFolderUse ports_folder_use = SystemPortsFolderUse())
+      : ports_folder_(std::move(settings_folder) / kPortsFolderName),
+        defaults_(defaults),
+        ports_folder_use_(ports_folder_use) {}
 
   // The path to open for `name`; none for a name the program does not build and for a number
   // that has neither a ports/ entry nor a default device.
@@ -41,6 +52,7 @@ class ComPortMapper {
 
   std::filesystem::path ports_folder_;
   std::span<const DeviceRange> defaults_;
+  PortsFolderUse ports_folder_use_;
 };
 
 }  // namespace velmora

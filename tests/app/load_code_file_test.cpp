@@ -6,6 +6,7 @@
 #include <memory>
 #include <numeric>
 
+#include "app/utf8_path.h"
 #include "support/fake_view.h"
 #include "support/temp_dir.h"
 
@@ -25,7 +26,7 @@ class LoadCodeFileTest : public ::testing::Test {
  protected:
   // Chooses a file as Load File does and loads it.
   LoadResult Load(const std::filesystem::path& path) {
-    image_->CodeFilePath = path.string();
+    image_->CodeFilePath = Utf8FromPath(path);
     image_->CodeFileIsHex = IsHexFileName(image_->CodeFilePath);
     return LoadCodeFile(*image_, view_);
   }
@@ -98,6 +99,26 @@ TEST_F(LoadCodeFileTest, SmallImages) {
     EXPECT_EQ(view_.code_size, c.size_text);
     EXPECT_EQ(view_.checksum, c.checksum_text);
     EXPECT_EQ(view_.view_bytes.size(), c.size);
+  }
+}
+
+TEST_F(LoadCodeFileTest, FileNamesMayHoldAnyCharacters) {
+  // UTF-8, written as bytes: Latin with umlaut, Greek, CJK, and a character beyond 16 bits
+  // (a surrogate pair in the Windows file name).
+  const char* const names[] = {
+      "pr\xC3\xBC"
+      "fung.bin",
+      "\xCE\xBA\xCF\x8E\xCE\xB4.bin", "\xE4\xBB\xA3\xE7\xA0\x81.hex", "\xF0\x9F\x94\xA7.bin"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path file = dir_.path() / PathFromUtf8(name);
+    const std::string content = IsHexFileName(name) ? ":0100000055AA\n:00000001FF\n" : "\x55";
+    TempDir::WriteTo(file, {content.begin(), content.end()});
+    ASSERT_TRUE(Load(file).Loaded());
+    EXPECT_EQ(image_->CodeChecksum, 0x55u);
+    EXPECT_EQ(view_.file_name, Utf8FromPath(file));
+    EXPECT_TRUE(view_.file_name.ends_with(name));
+    EXPECT_TRUE(view_.boxes.empty());
   }
 }
 

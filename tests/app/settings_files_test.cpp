@@ -1,8 +1,8 @@
 #include "app/settings_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "app/utf8_path.h"
 #include "support/fake_view.h"
 #include "support/temp_dir.h"
 
@@ -97,6 +97,23 @@ TEST_F(SettingsFilesTest, FolderThatCannotBeWritten) {
   SavePortSetting(settings_, MakeComPortName(2), view_);
   EXPECT_EQ(view_.boxes, (std::vector<std::string>{"ERROR: 'GUI.LOG' cannot be created !",
                                                    "ERROR: 'ComPort.LOG' cannot be saved !"}));
+}
+
+TEST_F(SettingsFilesTest, FolderNameMayHoldAnyCharacters) {
+  // "Einstellungen ü ✓ 代码", as UTF-8 bytes.
+  const std::filesystem::path folder =
+      dir_.path() / PathFromUtf8("Einstellungen \xC3\xBC \xE2\x9C\x93 \xE4\xBB\xA3\xE7\xA0\x81");
+  std::filesystem::create_directory(folder);
+  settings_.SettingsFolder = folder;
+  EXPECT_FALSE(StartUp());
+  EXPECT_TRUE(view_.boxes.empty());
+  SavePortSetting(settings_, MakeComPortName(7), view_);
+  EXPECT_EQ(ReadFileBytes(folder / "ComPort.LOG"), Bytes("\\\\.\\COM7"));
+  settings_ = Settings{folder, {}, 0};
+  EXPECT_TRUE(StartUp());
+  EXPECT_EQ(settings_.SavedPortName, MakeComPortName(7));
+  EXPECT_EQ(settings_.SavedPartIndex, 2);
+  EXPECT_TRUE(view_.boxes.empty());
 }
 
 TEST_F(SettingsFilesTest, SettingsFolderIsTheWorkingFolderAtCapture) {

@@ -61,6 +61,15 @@ TEST(PortMapperTest, WithAnEmptyTableOnlyEntriesMap) {
   }
 }
 
+TEST(PortMapperTest, AnIgnoredFolderLeavesEveryNameToTheTable) {
+  const PortsFolder folder;
+  folder.Link(1, "/dev/null");
+  folder.Link(200, "/dev/null");
+  const ComPortMapper mapper(folder.path(), SystemDeviceTable(), PortsFolderUse::kIgnored);
+  EXPECT_EQ(mapper.DevicePath(MakeComPortName(1)), "/dev/ttyS0");
+  EXPECT_FALSE(mapper.DevicePath(MakeComPortName(200)).has_value());
+}
+
 TEST(PortMapperTest, NamesTheProgramDoesNotBuildMapNowhere) {
   const PortsFolder folder;
   folder.Link(7, "/dev/null");

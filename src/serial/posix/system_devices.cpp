@@ -19,4 +19,8 @@ std::span<const DeviceRange> SystemDeviceTable() {
   return kLinuxDevices;
 }
 
+PortsFolderUse SystemPortsFolderUse() {
+  return PortsFolderUse::kPins;
+}
+
 }  // namespace velmora

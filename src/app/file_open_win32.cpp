@@ -1,0 +1,56 @@
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/file_open.h"
+
+namespace velmora {
+namespace {
+
+// The UTF-16 form of UTF-8 text; false, with GetLastError's reason, for text that is not UTF-8.
+bool WideFromUtf8(std::string_view text, std::wstring& wide, std::error_code& error) {
+  wide.clear();
+  if (text.empty()) return true;
+  const int size = static_cast<int>(text.size());
+  const int count =
+      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (count > 0) {
+    wide.resize(static_cast<std::size_t>(count));
+    if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(),
+                              count) == count) {
+      return true;
+    }
+  }
+  error = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+  return false;
+}
+
+}  // namespace
+
+FileHandle OpenFile(const std::string& utf8_path, const char* mode, std::error_code& error) {
+  std::wstring wide_path, wide_mode;
+  if (!WideFromUtf8(utf8_path, wide_path, error) || !WideFromUtf8(mode, wide_mode, error)) {
+    return {};
+  }
+  ClearFileError();
+  FileHandle file(::_wfopen(wide_path.c_str(), wide_mode.c_str()));
+  if (!file) error = LastFileError();
+  return file;
+}
+
+void ClearFileError() {
+  errno = 0;
+  _doserrno = 0;
+}
+
+std::error_code LastFileError() {
+  // The C library keeps the system's own code beside errno: it tells a file held open by
+  // another program (a sharing violation) from one that may not be read.
+  if (_doserrno != 0) return {static_cast<int>(_doserrno), std::system_category()};
+  if (errno != 0) return {errno, std::generic_category()};
+  return std::make_error_code(std::errc::io_error);
+}
+
+}  // namespace velmora

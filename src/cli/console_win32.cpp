@@ -1,0 +1,63 @@
+#include <windows.h>
+// After windows.h, which they need.
+#include <io.h>
+#include <shellapi.h>
+
+#include <memory>
+
+#include "cli/console.h"
+
+namespace velmora::cli {
+namespace {
+
+struct LocalFreer {
+  void operator()(LPWSTR* memory) const { ::LocalFree(memory); }
+};
+
+// UTF-8 for UTF-16 text; false when the text cannot be converted.
+bool Utf8FromWide(const wchar_t* wide, std::string& text) {
+  text.clear();
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return false;
+  text.resize(static_cast<std::size_t>(size));
+  if (::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr) != size) {
+    return false;
+  }
+  text.pop_back();  // the terminating zero that the count included
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  // Should the wide command line be unavailable, the ANSI arguments still serve every name
+  // that the code page can hold.
+  const std::vector<std::string> ansi(argv, argv + argc);
+  int count = 0;
+  const std::unique_ptr<LPWSTR, LocalFreer> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
+  if (!wide || count != argc) return ansi;
+  std::vector<std::string> arguments(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (!Utf8FromWide(wide.get()[i], arguments[static_cast<std::size_t>(i)])) return ansi;
+  }
+  return arguments;
+}
+
+bool IsTerminal(std::FILE* stream) {
+  return ::_isatty(::_fileno(stream)) != 0;
+}
+
+Utf8ConsoleScope::Utf8ConsoleScope() {
+  // No console (output to a file or a pipe): the bytes go out as they are anyway.
+  const UINT current = ::GetConsoleOutputCP();
+  if (current == 0 || current == CP_UTF8) return;
+  if (::SetConsoleOutputCP(CP_UTF8) != 0) previous_ = current;
+}
+
+Utf8ConsoleScope::~Utf8ConsoleScope() {
+  // The console outlives us: it goes back to the code page it had. Nobody is left to tell of
+  // a failure.
+  if (previous_ != 0) (void)::SetConsoleOutputCP(previous_);
+}
+
+}  // namespace velmora::cli
