@@ -42,6 +42,18 @@ int FieldId(CodeField field) {
   return IDC_FILE_NAME;
 }
 
+// The id of the push button that has the focus, or 0. The dialog manager lets such a button
+// take Enter itself; where it sends IDOK instead (Wine does), the button still gets it.
+int FocusedPushButton(HWND dialog) {
+  HWND focus = GetFocus();
+  if (focus == nullptr || GetParent(focus) != dialog) return 0;
+  wchar_t kind[16] = {};
+  if (GetClassNameW(focus, kind, 16) == 0 || lstrcmpiW(kind, L"Button") != 0) return 0;
+  const LONG_PTR style = GetWindowLongPtrW(focus, GWL_STYLE) & BS_TYPEMASK;
+  if (style != BS_PUSHBUTTON && style != BS_DEFPUSHBUTTON) return 0;
+  return GetDlgCtrlID(focus);
+}
+
 // "HEX Files (*.HEX)\0*.HEX\0...\0\0" from the code file filters, in order.
 std::wstring FilterText() {
   std::wstring text;
@@ -154,6 +166,11 @@ void CIspDialog::OnCommand(WORD id) {
       RequestEnd(IDCANCEL);
       break;
     case IDOK:
+      // Enter: the focused push button takes it; anywhere else it ends the window as OK.
+      if (const int button = FocusedPushButton(dialog_); button != 0) {
+        OnCommand(static_cast<WORD>(button));
+        break;
+      }
       RequestEnd(IDOK);
       break;
     default:

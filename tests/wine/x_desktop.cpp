@@ -1,0 +1,101 @@
+#include "x_desktop.h"
+
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include "environment_block.h"
+
+namespace velmora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kToolTimeout = 15s;
+constexpr auto kPollInterval = 100ms;
+constexpr std::string_view kKeyDelayMs = "40";  // between key presses, as a quick typist
+
+bool Succeeded(const RunResult& result) {
+  return result.finished && result.exit_code == 0;
+}
+
+// Polls `found` until it holds or `timeout` has passed.
+template <typename Check>
+bool PollUntil(std::chrono::milliseconds timeout, Check found) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (found()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+}  // namespace
+
+RunResult XDesktop::Tool(std::vector<std::string> argv) const {
+  const EnvironmentChange display[] = {{"DISPLAY", display_}};
+  ChildOptions options;
+  options.argv = std::move(argv);
+  options.environment = EnvironmentWith(display);
+  return RunWithTimeout(options, kToolTimeout);
+}
+
+std::optional<std::string> XDesktop::FindWindow(std::string_view title) const {
+  // Only windows on the screen: one not mapped yet cannot take the focus.
+  const RunResult found =
+      Tool({"xdotool", "search", "--onlyvisible", "--name", std::string(title)});
+  if (!Succeeded(found) || found.out.empty()) return std::nullopt;
+  return found.out.substr(0, found.out.find('\n'));
+}
+
+std::optional<std::string> XDesktop::WaitForWindow(std::string_view title,
+                                                   std::chrono::milliseconds timeout) const {
+  std::optional<std::string> window;
+  (void)PollUntil(timeout, [&] { return (window = FindWindow(title)).has_value(); });
+  return window;
+}
+
+bool XDesktop::WaitUntilGone(std::string_view title, std::chrono::milliseconds timeout) const {
+  return PollUntil(timeout, [&] { return !FindWindow(title); });
+}
+
+std::string XDesktop::Title(const std::string& window) const {
+  const RunResult name = Tool({"xdotool", "getwindowname", window});
+  if (!Succeeded(name)) return {};
+  return name.out.substr(0, name.out.find('\n'));
+}
+
+std::optional<XDesktop::Size> XDesktop::WindowSize(const std::string& window) const {
+  const RunResult geometry = Tool({"xdotool", "getwindowgeometry", "--shell", window});
+  if (!Succeeded(geometry)) return std::nullopt;
+  Size size;
+  std::istringstream lines(geometry.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    (void)std::sscanf(line.c_str(), "WIDTH=%d", &size.width);  // each line holds one of them
+    (void)std::sscanf(line.c_str(), "HEIGHT=%d", &size.height);
+  }
+  if (size.width <= 0 || size.height <= 0) return std::nullopt;
+  return size;
+}
+
+bool XDesktop::Focus(const std::string& window) const {
+  return Succeeded(Tool({"xdotool", "windowfocus", "--sync", window}));
+}
+
+bool XDesktop::Keys(const std::vector<std::string>& keys) const {
+  std::vector<std::string> argv = {"xdotool", "key", "--delay", std::string(kKeyDelayMs)};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  return Succeeded(Tool(argv));
+}
+
+bool XDesktop::Type(std::string_view text) const {
+  return Succeeded(
+      Tool({"xdotool", "type", "--delay", std::string(kKeyDelayMs), std::string(text)}));
+}
+
+bool XDesktop::Screenshot(const std::filesystem::path& png) const {
+  return Succeeded(Tool({"import", "-window", "root", png.string()}));
+}
+
+}  // namespace velmora::testing
