@@ -259,15 +259,22 @@ void CIspDialog::EnableUpdate(bool enabled) {
   calls_.Post([this, enabled] { EnableWindow(GetDlgItem(dialog_, IDC_UPDATE), enabled); });
 }
 
-void CIspDialog::AddPartRow(std::string_view text) {
-  calls_.Post([this, wide = Widen(text)] {
-    SendDlgItemMessageW(dialog_, IDC_PART_LIST, CB_ADDSTRING, 0,
-                        reinterpret_cast<LPARAM>(wide.c_str()));
+void CIspDialog::AddRow(int list, std::string_view text) {
+  calls_.Post([this, list, wide = Widen(text)] {
+    SendDlgItemMessageW(dialog_, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
   });
 }
 
+void CIspDialog::SelectRow(int list, std::optional<int> row) {
+  SendToControl(list, CB_SETCURSEL, static_cast<WPARAM>(row.value_or(-1)), 0);
+}
+
+void CIspDialog::AddPartRow(std::string_view text) {
+  AddRow(IDC_PART_LIST, text);
+}
+
 void CIspDialog::SelectPartRow(std::optional<int> row) {
-  SendToControl(IDC_PART_LIST, CB_SETCURSEL, static_cast<WPARAM>(row.value_or(-1)), 0);
+  SelectRow(IDC_PART_LIST, row);
 }
 
 std::optional<int> CIspDialog::SelectedPartRow() const {
@@ -275,14 +282,11 @@ std::optional<int> CIspDialog::SelectedPartRow() const {
 }
 
 void CIspDialog::AddPortRow(std::string_view text) {
-  calls_.Post([this, wide = Widen(text)] {
-    SendDlgItemMessageW(dialog_, IDC_PORT_LIST, CB_ADDSTRING, 0,
-                        reinterpret_cast<LPARAM>(wide.c_str()));
-  });
+  AddRow(IDC_PORT_LIST, text);
 }
 
 void CIspDialog::SelectPortRow(std::optional<int> row) {
-  SendToControl(IDC_PORT_LIST, CB_SETCURSEL, static_cast<WPARAM>(row.value_or(-1)), 0);
+  SelectRow(IDC_PORT_LIST, row);
 }
 
 std::optional<int> CIspDialog::SelectedPortRow() const {

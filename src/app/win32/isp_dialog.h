@@ -66,6 +66,8 @@ class CIspDialog : public DialogView {
   void SetText(int id, std::string_view text);
   void SendToControl(int id, UINT message, WPARAM w, LPARAM l);
   [[nodiscard]] std::optional<int> Selection(int id) const;
+  void AddRow(int list, std::string_view text);
+  void SelectRow(int list, std::optional<int> row);
 
   HINSTANCE instance_;
   HICON icon_ = nullptr;  // the program icon, loaded with the object
