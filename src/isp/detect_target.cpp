@@ -71,9 +71,11 @@ ProbeOutcome ProbeForBootLoader(const ComPortName& name, SerialPort& port, Dialo
 
 bool DetectTarget(IspRun& run, SerialPort& port, std::span<const ComPortName> port_list,
                   DialogView& view) {
-  // 1. The selected port; none selected stops here, before any port is touched.
+  // 1. The selected port. None selected stops here, before a port is opened; a port that an
+  //    earlier run left open is closed, as on every other way out of the detection.
   const ComPortName* selected = SelectedPort(port_list, view);
   if (selected == nullptr) {
+    port.CloseComPort();
     view.ReportError(kPortNotSelected);
     return false;
   }

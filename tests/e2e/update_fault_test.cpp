@@ -197,6 +197,22 @@ TEST_F(UpdateRunTest, NoPortSelectedTouchesNoPort) {
   EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{0});
 }
 
+TEST_F(UpdateRunTest, NoPortSelectedClosesThePortAFailedRunLeftOpen) {
+  sim::SimOptions options;
+  options.faults.finish_no_ack = true;
+  StartChip(options);
+  StartWindow();
+  LoadFile(TestImage(10));
+  SelectPart("KX101");
+  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
+  ASSERT_TRUE(dlg_->Port().IsOpen());
+  view_.boxes.clear();
+  view_.port_selection.reset();
+  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kFailed);
+  EXPECT_EQ(view_.boxes, (Boxes{"ERROR: ComPort is not selected !", kNotReady}));
+  EXPECT_FALSE(dlg_->Port().IsOpen());
+}
+
 TEST_F(UpdateRunTest, PortHeldByAnotherProgram) {
   StartChip();
   StartWindow();
