@@ -3,9 +3,12 @@
 // opens the machine's own serial devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "port_holder.h"
 #include "ports_folder.h"
 #include "pty_pair.h"
+#include "serial/com_device.h"
 #include "support/run_process.h"
 
 namespace velmora {
@@ -17,13 +20,20 @@ using testing::ProcessResult;
 using testing::PtyPair;
 using testing::RunProcess;
 
-constexpr std::uint32_t kLastDefaultPort = 96;
+// The highest port number with a default device, from the system's own table: a row added to it
+// is pinned here too, so the run never reaches the machine's devices.
+std::uint32_t LastDefaultPort() {
+  std::uint32_t last = 0;
+  for (const DeviceRange& range : SystemDeviceTable())
+    last = std::max(last, range.last_port);
+  return last;
+}
 
 class CliPortsTest : public ::testing::Test {
  protected:
   CliPortsTest() {
     folder_.Link(1, pty_.SlavePath());
-    for (std::uint32_t n = 2; n <= kLastDefaultPort; ++n)
+    for (std::uint32_t n = 2; n <= LastDefaultPort(); ++n)
       folder_.Link(n, folder_.path() / "none");
   }
 
