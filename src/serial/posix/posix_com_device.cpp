@@ -153,6 +153,10 @@ namespace velmora {
 std::unique_ptr<ComDevice> OpenComDevice(const std::string& path, PortError& error) {
   posix::UniqueFd fd = posix::OpenExclusive(path, error);
   if (!fd) return nullptr;
+  // Opening a port raises DTR and RTS: drop them before any other setting, so a board that
+  // resets on DTR sees as short a pulse as the system allows. Only now that the port is ours:
+  // the lines of a port that another program holds are not ours to touch.
+  if (!posix::DropDtrAndRts(fd.get(), error)) return nullptr;
   return std::make_unique<posix::PosixComDevice>(std::move(fd));
 }
 
