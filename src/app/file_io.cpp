@@ -14,7 +14,7 @@ enum class Overflow { kRefuse, kCut };
 // that the file is longer.
 FileContents ReadUpTo(const std::string& path, std::size_t limit, Overflow overflow) {
   std::error_code error;
-  const FileHandle file = OpenFile(path, "rb", error);
+  const FileHandle file = OpenRegularFileForReading(path, error);
   if (!file) return {ReadStatus::kCannotOpen, {}, error};
   FileContents result;
   std::uint8_t chunk[64 * 1024];

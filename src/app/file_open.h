@@ -21,6 +21,15 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 [[nodiscard]] FileHandle OpenFile(const std::string& utf8_path, const char* mode,
                                   std::error_code& error);
 
+// Opens `utf8_path` for reading ("rb") when it is a regular file. A device, a pipe or a folder
+// is refused with NotARegularFileError() and never read: /dev/zero has no end, and reading a
+// pipe waits for a writer that may never come.
+[[nodiscard]] FileHandle OpenRegularFileForReading(const std::string& utf8_path,
+                                                   std::error_code& error);
+
+// The reason OpenRegularFileForReading gives for a device, a pipe or a folder.
+[[nodiscard]] std::error_code NotARegularFileError();
+
 // Forgets the reason of earlier failures; called before a stdio call whose failure
 // LastFileError() is to explain.
 void ClearFileError();

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -37,6 +38,21 @@ FileHandle OpenFile(const std::string& utf8_path, const char* mode, std::error_c
   ClearFileError();
   FileHandle file(::_wfopen(wide_path.c_str(), wide_mode.c_str()));
   if (!file) error = LastFileError();
+  return file;
+}
+
+FileHandle OpenRegularFileForReading(const std::string& utf8_path, std::error_code& error) {
+  FileHandle file = OpenFile(utf8_path, "rb", error);
+  if (!file) return file;
+  struct _stat64 info {};
+  if (::_fstat64(::_fileno(file.get()), &info) != 0) {
+    error = LastFileError();
+    return {};
+  }
+  if ((info.st_mode & _S_IFMT) != _S_IFREG) {
+    error = NotARegularFileError();
+    return {};
+  }
   return file;
 }
 

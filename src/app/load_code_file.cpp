@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "app/app_texts.h"
 #include "app/file_io.h"
@@ -11,8 +10,10 @@
 namespace velmora {
 namespace {
 
-// A HEX text has no fixed limit, but the converter counts its length in 32 bits.
-constexpr std::size_t kHexTextLimitBytes = std::numeric_limits<std::uint32_t>::max();
+// The longest HEX text read. A full 128 KiB image takes under 2 MiB of text even in one-byte
+// records with CRLF (15 characters a byte); twice that leaves room for any tool's layout, while
+// a file far beyond it (or without end) is refused before it fills the memory.
+constexpr std::size_t kHexTextLimitBytes = 4 * 1024 * 1024;
 
 // Puts the file's bytes into the code buffer; false (after a box) when they are refused.
 bool FillCodeBuffer(const std::vector<std::uint8_t>& bytes, CodeImage& image, DialogView& view) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <memory>
 #include <numeric>
 
+#include "app/file_open.h"
 #include "app/utf8_path.h"
 #include "support/fake_view.h"
 #include "support/temp_dir.h"
@@ -195,6 +200,50 @@ TEST_F(LoadCodeFileTest, BinaryLargerThanBufferIsRefusedWhole) {
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(image_->CodeBuffer, buffer_before);
 }
+
+TEST_F(LoadCodeFileTest, HexTextBeyondItsLimitIsRefusedUnread) {
+  ASSERT_TRUE(LoadBytes("small.bin", Counting(4)).Loaded());
+  const Shown before = Snapshot();
+  // One byte over 4 MiB: no real image needs that much text (a full one stays under 2 MiB).
+  std::string text = ":00000001FF\r\n";
+  text.resize(4 * 1024 * 1024 + 1, ' ');
+  const LoadResult result = LoadText("huge.hex", text);
+  EXPECT_EQ(result.outcome, LoadOutcome::kRefused);
+  EXPECT_EQ(view_.boxes, std::vector<std::string>{"ERROR: Code file is too large !"});
+  EXPECT_EQ(Snapshot(), before);
+  // Just under the limit the text is read and converted.
+  text.resize(4 * 1024 * 1024, ' ');
+  EXPECT_TRUE(LoadText("large.hex", text).Loaded());
+}
+
+#ifndef _WIN32
+// Files that are no files: a pipe would make the read wait for a writer forever, /dev/zero
+// never ends. Each is refused before a byte is read, as a file that cannot be opened.
+TEST_F(LoadCodeFileTest, DevicesPipesAndFoldersAreNotRead) {
+  ASSERT_TRUE(LoadBytes("good.bin", Counting(50)).Loaded());
+  const Shown before = Snapshot();
+  const std::filesystem::path fifo = dir_.path() / "pipe.hex";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir_.path() / "folder.bin");
+  for (const std::filesystem::path& path :
+       {fifo, std::filesystem::path("/dev/zero"), dir_.path() / "folder.bin"}) {
+    SCOPED_TRACE(path.string());
+    image_->CodeFilePath = path.string();
+    image_->CodeFileIsHex = true;
+    const LoadResult result = LoadCodeFile(*image_, view_);
+    EXPECT_EQ(result.outcome, LoadOutcome::kNotRead);
+    EXPECT_EQ(result.error, NotARegularFileError());
+    EXPECT_TRUE(view_.boxes.empty());
+    EXPECT_EQ(Snapshot(), before);
+    // An Update run says so, and why.
+    EXPECT_FALSE(LoadCodeFileOrReport(*image_, view_));
+    EXPECT_EQ(view_.boxes, std::vector<std::string>{"ERROR: Code file cannot be opened !"});
+    EXPECT_EQ(view_.events.back(),
+              "detail: " + path.string() + ": " + NotARegularFileError().message());
+    view_.boxes.clear();
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace velmora

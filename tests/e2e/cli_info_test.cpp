@@ -1,6 +1,7 @@
 // velmora-cli info and parts on real files: HEX files written by srec_cat from random images, and
 // a program built with sdcc.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <numeric>
 #include <random>
@@ -119,6 +120,9 @@ TEST_F(CliInfo, FailuresAndUsageErrors) {
   const auto bad_hex = dir_.Write("bad.hex", std::string("garbage"));
   const auto big = dir_.Write("big.bin", std::vector<std::uint8_t>(128 * 1024 + 1));
   const auto bin_as_hex = dir_.Write("code.bin", std::string(":00000001FF\n"));
+  // A pipe would have the read wait for a writer; /dev/zero never ends: neither is a file.
+  const auto fifo = dir_.path() / "pipe.hex";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -130,6 +134,9 @@ TEST_F(CliInfo, FailuresAndUsageErrors) {
       {{"info", "--format", "hex", bin_as_hex.string()}, 0, ""},
       {{"info", big.string()}, 1, "ERROR: Code file is too large !\n"},
       {{"info", (dir_.path() / "none.bin").string()}, 1, "ERROR: Code file cannot be opened !\n"},
+      {{"info", fifo.string()}, 1, "ERROR: Code file cannot be opened !\n"},
+      {{"info", "--format", "hex", "/dev/zero"}, 1, "ERROR: Code file cannot be opened !\n"},
+      {{"info", dir_.path().string()}, 1, "ERROR: Code file cannot be opened !\n"},
       {{"info"}, 2, ""},
       {{"info", "--format", "srec", bad_hex.string()}, 2, ""},
       {{"info", "a", "b"}, 2, ""},
