@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "serial/posix/uucp_lock.h"
+
 namespace velmora::posix {
 namespace {
 
@@ -49,6 +51,12 @@ bool HeldExclusivelyElsewhere(int fd, PortError& error) {
 UniqueFd OpenExclusive(const std::string& path, PortError& error) {
   // 1. Only a character device can be a terminal.
   if (!IsCharacterDevice(path, error)) return {};
+  // 1a. A terminal program that claimed the port with a lock file keeps it, and its lines are
+  //     not touched by an open of ours.
+  if (const std::optional<pid_t> holder = UucpLockHolder(path, kUucpLockFolders)) {
+    error = {"lock file", HeldThroughLockFile(*holder)};
+    return {};
+  }
   // 2. Open without blocking on the carrier; transfers wait in poll() against their deadlines.
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
