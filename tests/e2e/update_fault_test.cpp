@@ -197,16 +197,23 @@ TEST_F(UpdateRunTest, NoPortSelectedTouchesNoPort) {
   EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{0});
 }
 
-TEST_F(UpdateRunTest, NoPortSelectedClosesThePortAFailedRunLeftOpen) {
-  sim::SimOptions options;
-  options.faults.finish_no_ack = true;
-  StartChip(options);
-  StartWindow();
-  LoadFile(TestImage(10));
-  SelectPart("KX101");
-  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
-  ASSERT_TRUE(dlg_->Port().IsOpen());
-  view_.boxes.clear();
+// A run that passes but leaves the port open: the chip never answers the finish command.
+class PortLeftOpenTest : public UpdateRunTest {
+ protected:
+  void SetUp() override {
+    sim::SimOptions options;
+    options.faults.finish_no_ack = true;
+    StartChip(options);
+    StartWindow();
+    LoadFile(TestImage(10));
+    SelectPart("KX101");
+    ASSERT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
+    ASSERT_TRUE(dlg_->Port().IsOpen());
+    view_.boxes.clear();
+  }
+};
+
+TEST_F(PortLeftOpenTest, NoPortSelectedClosesIt) {
   view_.port_selection.reset();
   EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kFailed);
   EXPECT_EQ(view_.boxes, (Boxes{"ERROR: ComPort is not selected !", kNotReady}));
@@ -247,16 +254,7 @@ TEST_F(UpdateRunTest, SettingsFilesThatCannotBeWrittenDoNotStopTheRun) {
   EXPECT_EQ(ChipRun().image, TestImage(10));
 }
 
-TEST_F(UpdateRunTest, NextRunClosesThePortAFailedRunLeftOpen) {
-  sim::SimOptions options;
-  options.faults.finish_no_ack = true;
-  StartChip(options);
-  StartWindow();
-  LoadFile(TestImage(10));
-  SelectPart("KX101");
-  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
-  EXPECT_TRUE(dlg_->Port().IsOpen());
-  view_.boxes.clear();
+TEST_F(PortLeftOpenTest, NextRunClosesIt) {
   EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
   EXPECT_EQ(view_.boxes, Boxes{kPass});
 }
