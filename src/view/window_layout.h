@@ -32,7 +32,7 @@ inline constexpr unsigned kPlain = 0;
 inline constexpr unsigned kDisabled = 1;  // greyed, takes no input
 inline constexpr unsigned kReadOnly = 2;  // an edit field that shows but takes no typing
 
-struct ControlSpec {
+struct ControlRow {
   int id;  // kNoControlId for the controls that no code addresses
   ControlKind kind;
   std::string_view text;
@@ -40,7 +40,7 @@ struct ControlSpec {
   unsigned flags = kPlain;
 };
 
-struct DialogSpec {
+struct DialogTemplate {
   std::string_view caption;
   std::string_view font_family;
   int font_points;
@@ -65,9 +65,9 @@ inline constexpr int kExitId = 1012;
 // The About box's one addressed control: the OK button.
 inline constexpr int kAboutOkId = 1;
 
-inline constexpr DialogSpec kMainWindow{"Velmora, v2.01", "Arial", 9, 299, 294};
+inline constexpr DialogTemplate kMainWindow{"Velmora, v2.01", "Arial", 9, 299, 294};
 
-inline constexpr ControlSpec kMainWindowControls[] = {
+inline constexpr ControlRow kMainWindowControls[] = {
     {kLoadFileId, ControlKind::kPushButton, "Load File", {229, 32, 62, 23}},
     {kUpdateId, ControlKind::kPushButton, "Update 8051", {229, 60, 62, 21}, kDisabled},
     {kNoControlId, ControlKind::kGroupBox, "8051 Part No.", {7, 28, 80, 27}},
@@ -90,10 +90,10 @@ inline constexpr ControlSpec kMainWindowControls[] = {
     {kExitId, ControlKind::kPushButton, "Exit", {229, 84, 62, 18}},
 };
 
-inline constexpr DialogSpec kAboutBox{"About Velmora", "MS Sans Serif", 8, 213, 55};
+inline constexpr DialogTemplate kAboutBox{"About Velmora", "MS Sans Serif", 8, 213, 55};
 
 // The second line is ours to choose: the program's version.
-inline constexpr ControlSpec kAboutBoxControls[] = {
+inline constexpr ControlRow kAboutBoxControls[] = {
     {kNoControlId, ControlKind::kIcon, "", {7, 11, 18, 20}},
     {kNoControlId, ControlKind::kLabel, "Velmora", {34, 11, 98, 8}},
     {kNoControlId, ControlKind::kVersionLabel, "Version ", {34, 25, 63, 8}},

@@ -73,7 +73,7 @@ std::string Unquote(const std::string& text) {
   return text.size() >= 2 && text.front() == '"' ? text.substr(1, text.size() - 2) : text;
 }
 
-void ExpectSame(const std::vector<ScriptControl>& script, std::span<const ControlSpec> table) {
+void ExpectSame(const std::vector<ScriptControl>& script, std::span<const ControlRow> table) {
   ASSERT_EQ(script.size(), table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {
     SCOPED_TRACE("control " + std::to_string(i) + ": " + std::string(table[i].text));
@@ -102,13 +102,13 @@ TEST(ResourceScript, AboutBoxTemplateFollowsTheControlTable) {
 
 TEST(ResourceScript, CaptionsFontsAndSizes) {
   const std::string text = ReadText(VELMORA_WIN32_DIR "/velmora.rc");
-  for (const DialogSpec& spec : {kMainWindow, kAboutBox}) {
+  for (const DialogTemplate& layout : {kMainWindow, kAboutBox}) {
     const std::string size =
-        "DIALOGEX 0, 0, " + std::to_string(spec.width) + ", " + std::to_string(spec.height);
+        "DIALOGEX 0, 0, " + std::to_string(layout.width) + ", " + std::to_string(layout.height);
     EXPECT_NE(text.find(size), std::string::npos) << size;
-    EXPECT_NE(text.find("CAPTION \"" + std::string(spec.caption) + "\""), std::string::npos);
-    EXPECT_NE(text.find("FONT " + std::to_string(spec.font_points) + ", \"" +
-                        std::string(spec.font_family) + "\""),
+    EXPECT_NE(text.find("CAPTION \"" + std::string(layout.caption) + "\""), std::string::npos);
+    EXPECT_NE(text.find("FONT " + std::to_string(layout.font_points) + ", \"" +
+                        std::string(layout.font_family) + "\""),
               std::string::npos);
   }
   EXPECT_NE(text.find("IDS_ABOUTBOX \"" + std::string(kAboutMenuText) + "\""), std::string::npos);

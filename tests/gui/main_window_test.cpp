@@ -189,13 +189,13 @@ void MainWindowTest::controlsFollowTheTable() {
   QVERIFY(!window.windowIcon().isNull());
 
   // Each addressed control: its id as its name, its place from the table.
-  for (const ControlSpec& spec : kMainWindowControls) {
-    if (spec.id == kNoControlId) continue;
-    QWidget* control = window.findChild<QWidget*>(Id(spec.id));
-    QVERIFY2(control != nullptr, qPrintable(Id(spec.id)));
-    const QRect expected = qt::ToPixels(spec.rect, units);
+  for (const ControlRow& row : kMainWindowControls) {
+    if (row.id == kNoControlId) continue;
+    QWidget* control = window.findChild<QWidget*>(Id(row.id));
+    QVERIFY2(control != nullptr, qPrintable(Id(row.id)));
+    const QRect expected = qt::ToPixels(row.rect, units);
     QCOMPARE(control->pos(), expected.topLeft());
-    if (spec.kind != ControlKind::kDropDownList) QCOMPARE(control->size(), expected.size());
+    if (row.kind != ControlKind::kDropDownList) QCOMPARE(control->size(), expected.size());
   }
   // The texts, and the names that accessibility tools find them by.
   for (const auto& [id, text] : {std::pair{kLoadFileId, "Load File"},

@@ -11,9 +11,9 @@
 namespace velmora::qt {
 namespace {
 
-QWidget* MakeControl(const ControlSpec& spec, QDialog& box, BaseUnits units) {
-  const QRect rect = ToPixels(spec.rect, units);
-  switch (spec.kind) {
+QWidget* MakeControl(const ControlRow& row, QDialog& box, BaseUnits units) {
+  const QRect rect = ToPixels(row.rect, units);
+  switch (row.kind) {
     case ControlKind::kIcon: {
       auto* icon = new QLabel(&box);
       // A static icon shows at the system's icon size from its top-left corner.
@@ -23,7 +23,7 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog& box, BaseUnits units) {
       return icon;
     }
     case ControlKind::kDefaultPushButton: {
-      auto* ok = new QPushButton(ToQString(spec.text), &box);
+      auto* ok = new QPushButton(ToQString(row.text), &box);
       ok->setDefault(true);
       QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
       ok->setGeometry(rect);
@@ -31,8 +31,8 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog& box, BaseUnits units) {
     }
     default: {
       // Shown literally: a '&' in the name is not a mnemonic mark.
-      QString text = ToQString(spec.text);
-      if (spec.kind == ControlKind::kVersionLabel) text += QStringLiteral(VELMORA_VERSION);
+      QString text = ToQString(row.text);
+      if (row.kind == ControlKind::kVersionLabel) text += QStringLiteral(VELMORA_VERSION);
       auto* label = new QLabel(&box);
       label->setTextFormat(Qt::PlainText);
       label->setText(text);
@@ -49,9 +49,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowIcon(ProgramIcon());
   setFont(DialogFont(kAboutBox));
   const BaseUnits units = BaseUnitsOf(font());
-  for (const ControlSpec& spec : kAboutBoxControls) {
-    QWidget* control = MakeControl(spec, *this, units);
-    if (spec.id != kNoControlId) control->setObjectName(QString::number(spec.id));
+  for (const ControlRow& row : kAboutBoxControls) {
+    QWidget* control = MakeControl(row, *this, units);
+    if (row.id != kNoControlId) control->setObjectName(QString::number(row.id));
   }
   setFixedSize(HorizontalPixels(kAboutBox.width, units), VerticalPixels(kAboutBox.height, units));
 }

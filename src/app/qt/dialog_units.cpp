@@ -47,15 +47,15 @@ QRect ToPixels(const DialogRect& rect, BaseUnits units) {
           HorizontalPixels(rect.width, units), VerticalPixels(rect.height, units)};
 }
 
-QFont DialogFont(const DialogSpec& spec) {
-  const QString family =
-      QString::fromUtf8(spec.font_family.data(), static_cast<qsizetype>(spec.font_family.size()));
+QFont DialogFont(const DialogTemplate& layout) {
+  const QString family = QString::fromUtf8(layout.font_family.data(),
+                                           static_cast<qsizetype>(layout.font_family.size()));
   for (const QString& candidate : MetricFamilies(family)) {
-    QFont font(candidate, spec.font_points);
+    QFont font(candidate, layout.font_points);
     if (QFontInfo(font).family().compare(candidate, Qt::CaseInsensitive) == 0) return font;
   }
   QFont fallback = QApplication::font();
-  fallback.setPointSize(spec.font_points);
+  fallback.setPointSize(layout.font_points);
   return fallback;
 }
 

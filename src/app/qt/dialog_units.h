@@ -27,6 +27,6 @@ struct BaseUnits {
 // The font a window's template names. When the system has neither that family nor a font made
 // to its metrics (Liberation Sans stands in for Arial), the application's own font, whose
 // metrics are known to fit its texts, is taken instead.
-[[nodiscard]] QFont DialogFont(const DialogSpec& spec);
+[[nodiscard]] QFont DialogFont(const DialogTemplate& layout);
 
 }  // namespace velmora::qt

@@ -11,16 +11,16 @@ namespace velmora::qt {
 namespace {
 
 // A button that Enter presses only while it has the focus, as no button is the default.
-QWidget* MakePushButton(const ControlSpec& spec, QWidget& window) {
-  auto* button = new QPushButton(ToQString(spec.text), &window);
+QWidget* MakePushButton(const ControlRow& row, QWidget& window) {
+  auto* button = new QPushButton(ToQString(row.text), &window);
   button->setAutoDefault(false);
   button->setDefault(false);
   return button;
 }
 
-QWidget* MakeEditField(const ControlSpec& spec, QWidget& window) {
+QWidget* MakeEditField(const ControlRow& row, QWidget& window) {
   auto* field = new QLineEdit(&window);
-  field->setReadOnly((spec.flags & kReadOnly) != 0);
+  field->setReadOnly((row.flags & kReadOnly) != 0);
   return field;
 }
 
@@ -48,15 +48,15 @@ QWidget* MakeProgressBar(QWidget& window) {
   return bar;
 }
 
-QWidget* MakeControl(const ControlSpec& spec, QWidget& window) {
-  switch (spec.kind) {
+QWidget* MakeControl(const ControlRow& row, QWidget& window) {
+  switch (row.kind) {
     case ControlKind::kPushButton:
     case ControlKind::kDefaultPushButton:
-      return MakePushButton(spec, window);
+      return MakePushButton(row, window);
     case ControlKind::kGroupBox:
-      return new GroupFrame(ToQString(spec.text), &window);
+      return new GroupFrame(ToQString(row.text), &window);
     case ControlKind::kEditField:
-      return MakeEditField(spec, window);
+      return MakeEditField(row, window);
     case ControlKind::kDropDownList:
       return MakeDropDownList(window);
     case ControlKind::kProgressBar:
@@ -66,15 +66,15 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget& window) {
     case ControlKind::kPicture:
     case ControlKind::kIcon: {
       auto* picture = new QLabel(&window);
-      picture->setPixmap(spec.kind == ControlKind::kPicture ? Banner()
-                                                            : ProgramIcon().pixmap(32, 32));
+      picture->setPixmap(row.kind == ControlKind::kPicture ? Banner()
+                                                           : ProgramIcon().pixmap(32, 32));
       return picture;
     }
     case ControlKind::kLabel:
     case ControlKind::kVersionLabel:
       break;
   }
-  auto* label = new QLabel(ToQString(spec.text), &window);
+  auto* label = new QLabel(ToQString(row.text), &window);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
@@ -82,15 +82,15 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget& window) {
 
 // Where a control goes. A picture keeps its own size from the top-left corner, so the window's
 // edge clips the banner; a drop-down list's height in the table includes its dropped list.
-void Place(QWidget& control, const ControlSpec& spec, BaseUnits units) {
-  QRect rect = ToPixels(spec.rect, units);
-  if (spec.kind == ControlKind::kPicture) {
+void Place(QWidget& control, const ControlRow& row, BaseUnits units) {
+  QRect rect = ToPixels(row.rect, units);
+  if (row.kind == ControlKind::kPicture) {
     rect.setSize(static_cast<QLabel&>(control).pixmap().deviceIndependentSize().toSize());
-  } else if (spec.kind == ControlKind::kDropDownList) {
+  } else if (row.kind == ControlKind::kDropDownList) {
     auto& list = static_cast<QComboBox&>(control);
     const int closed = list.sizeHint().height();
-    const int row = list.fontMetrics().height() + 2;
-    list.setMaxVisibleItems(std::max(1, (rect.height() - closed) / row));
+    const int item_height = list.fontMetrics().height() + 2;
+    list.setMaxVisibleItems(std::max(1, (rect.height() - closed) / item_height));
     rect.setHeight(closed);
   }
   control.setGeometry(rect);
@@ -105,13 +105,13 @@ T* Find(const QHash<int, QWidget*>& by_id, int id) {
 
 MainWindowControls BuildMainWindowControls(QWidget& window, BaseUnits units) {
   QHash<int, QWidget*> by_id;
-  for (const ControlSpec& spec : kMainWindowControls) {
-    QWidget* control = MakeControl(spec, window);
-    Place(*control, spec, units);
-    control->setEnabled((spec.flags & kDisabled) == 0);
-    if (spec.id == kNoControlId) continue;
-    control->setObjectName(QString::number(spec.id));
-    by_id.insert(spec.id, control);
+  for (const ControlRow& row : kMainWindowControls) {
+    QWidget* control = MakeControl(row, window);
+    Place(*control, row, units);
+    control->setEnabled((row.flags & kDisabled) == 0);
+    if (row.id == kNoControlId) continue;
+    control->setObjectName(QString::number(row.id));
+    by_id.insert(row.id, control);
   }
   MainWindowControls c;
   c.load_file = Find<QPushButton>(by_id, kLoadFileId);
