@@ -6,29 +6,9 @@
 #include <string_view>
 
 #include "app/file_open.h"
+#include "app/wide_text.h"
 
 namespace velmora {
-namespace {
-
-// The UTF-16 form of UTF-8 text; false, with GetLastError's reason, for text that is not UTF-8.
-bool WideFromUtf8(std::string_view text, std::wstring& wide, std::error_code& error) {
-  wide.clear();
-  if (text.empty()) return true;
-  const int size = static_cast<int>(text.size());
-  const int count =
-      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-  if (count > 0) {
-    wide.resize(static_cast<std::size_t>(count));
-    if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(),
-                              count) == count) {
-      return true;
-    }
-  }
-  error = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
-  return false;
-}
-
-}  // namespace
 
 FileHandle OpenFile(const std::string& utf8_path, const char* mode, std::error_code& error) {
   std::wstring wide_path, wide_mode;

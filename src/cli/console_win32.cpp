@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/wide_text.h"
 #include "cli/console.h"
 
 namespace velmora::cli {
@@ -13,19 +14,6 @@ namespace {
 struct LocalFreer {
   void operator()(LPWSTR* memory) const { ::LocalFree(memory); }
 };
-
-// UTF-8 for UTF-16 text; false when the text cannot be converted.
-bool Utf8FromWide(const wchar_t* wide, std::string& text) {
-  text.clear();
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return false;
-  text.resize(static_cast<std::size_t>(size));
-  if (::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr) != size) {
-    return false;
-  }
-  text.pop_back();  // the terminating zero that the count included
-  return true;
-}
 
 }  // namespace
 
@@ -38,7 +26,8 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   if (!wide || count != argc) return ansi;
   std::vector<std::string> arguments(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    if (!Utf8FromWide(wide.get()[i], arguments[static_cast<std::size_t>(i)])) return ansi;
+    std::error_code error;
+    if (!Utf8FromWide(wide.get()[i], arguments[static_cast<std::size_t>(i)], error)) return ansi;
   }
   return arguments;
 }

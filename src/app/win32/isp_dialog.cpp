@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/wide_text.h"
 #include "app/win32/about_box.h"
 #include "app/win32/hex_view_window.h"
 #include "app/win32/minimised_icon.h"
 #include "app/win32/resource_ids.h"
-#include "app/win32/wide_text.h"
 #include "view/view_texts.h"
 #include "view/window_layout.h"
 
