@@ -33,7 +33,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 // The ids of the controls that Tab reaches from "Load File", in order, once round.
-QList<int> TabOrder(QWidget& window, QWidget* first) {
+QList<int> TabOrder(QWidget* first) {
   QList<int> ids;
   QWidget* widget = first;
   do {
@@ -42,7 +42,6 @@ QList<int> TabOrder(QWidget& window, QWidget* first) {
       ids << widget->objectName().toInt();
     widget = widget->nextInFocusChain();
   } while (widget != first && widget != nullptr && ids.size() < 50);
-  (void)window;
   return ids;
 }
 
@@ -230,10 +229,9 @@ void MainWindowTest::controlsFollowTheTable() {
   QCOMPARE((*banner)->size(), QSize(979, 51));
 
   // Tab goes in the table's order; Update joins once it is enabled.
-  QCOMPARE(TabOrder(window, c.load_file),
-           QList<int>({1000, 1004, 1005, 1006, 1007, 1008, 1010, 1012}));
+  QCOMPARE(TabOrder(c.load_file), QList<int>({1000, 1004, 1005, 1006, 1007, 1008, 1010, 1012}));
   c.update->setEnabled(true);
-  QCOMPARE(TabOrder(window, c.load_file),
+  QCOMPARE(TabOrder(c.load_file),
            QList<int>({1000, 1001, 1004, 1005, 1006, 1007, 1008, 1010, 1012}));
 
   // In the middle of the screen, give or take the frame's rounding.

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/qt/qt_text.h"
 #include "box_watcher.h"
 #include "isp/isp_texts.h"
 #include "isp/part_catalogue.h"
@@ -20,10 +21,6 @@ using namespace std::chrono_literals;
 
 constexpr int kRunTimeoutMs = 60000;
 const QString kPass = "PASS: 8051 is successfully updated !";
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), text.size());
-}
 
 // Whether the chip has heard exactly the run of `image` up to its last block's status, with no
 // finish exchange yet.
@@ -111,10 +108,10 @@ void UpdateRunGuiTest::cleanRunPassesWithItsStatusesInOrder() {
   // During the 1 s pause after detection the window still paints what the run shows.
   bool painted_in_pause = false;
   connect(&ui_->window(), &qt::MainWindow::StatusShown, this, [&](const QString& text) {
-    if (text != Text(kDetectedStatus)) return;
+    if (text != qt::ToQString(kDetectedStatus)) return;
     QTimer::singleShot(200, this, [&] {
       painted_in_pause = ui_->window().CommandRunning() && !ui_->window().grab().isNull() &&
-                         ui_->controls().status->text() == Text(kDetectedStatus);
+                         ui_->controls().status->text() == qt::ToQString(kDetectedStatus);
     });
   });
 
@@ -128,13 +125,13 @@ void UpdateRunGuiTest::cleanRunPassesWithItsStatusesInOrder() {
   QCOMPARE(pass.buttons, 1);
   QVERIFY(pass.owned);
   // Behind the box, the state of the run; reset once it was closed.
-  QCOMPARE(pass.status, Text(kProgrammingStatus));
+  QCOMPARE(pass.status, qt::ToQString(kProgrammingStatus));
   QCOMPARE(pass.progress, 8);
   QStringList shown;
   for (const QList<QVariant>& signal : *statuses_)
     shown << signal.at(0).toString();
-  QCOMPARE(shown, QStringList({Text(kDetectingStatus), Text(kDetectedStatus),
-                               Text(kProgrammingStatus), "Ready..."}));
+  QCOMPARE(shown, QStringList({qt::ToQString(kDetectingStatus), qt::ToQString(kDetectedStatus),
+                               qt::ToQString(kProgrammingStatus), "Ready..."}));
   QCOMPARE(ui_->controls().progress->value(), 0);
   QVERIFY(painted_in_pause);
   QVERIFY(waited_for_the_box);

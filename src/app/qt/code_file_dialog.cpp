@@ -23,7 +23,6 @@ std::optional<std::string> AskCodeFile(QWidget* owner) {
   QFileDialog dialog(owner, QStringLiteral("Open"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
-  dialog.setOption(QFileDialog::ReadOnly, false);
   const QStringList filters = CodeFileFilters();
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters.front());

@@ -88,7 +88,6 @@ void MainWindow::OnLoadFile() {
 
 void MainWindow::OnUpdate() {
   if (!gate_.TryBegin()) return;
-  if (run_.joinable()) run_.join();
   run_done_ = false;
   run_ = std::thread([this] {
     (void)logic_.OnUpdate();  // the run tells the user how it ended

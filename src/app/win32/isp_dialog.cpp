@@ -186,7 +186,6 @@ void CIspDialog::OnLoadFile() {
 
 void CIspDialog::OnUpdate() {
   if (!gate_.TryBegin()) return;
-  if (run_.joinable()) run_.join();
   // A disabled window drops clicks and keys; it still paints.
   EnableWindow(dialog_, FALSE);
   run_done_ = false;
