@@ -47,7 +47,7 @@ std::optional<Nanos> TimeOneRun(FrontEnd front_end, const std::vector<std::uint8
                 chip_error.c_str());
     return std::nullopt;
   }
-  const Nanos time = std::chrono::microseconds(run->duration_us);
+  const Nanos time = std::chrono::microseconds(run->times.duration_us);
   std::printf("    passed: %u blocks, image equals the file; chip's run %.3f ms\n",
               run->blocks_written, Millis(time));
   return time;
@@ -88,7 +88,7 @@ bool RunRunCase(std::uint32_t runs) {
       "  each run: a fresh settings folder, the simulator linked as its ports/COM1 (fine timer)\n"
       "  before the front end starts; window: start-up, Load File, part, Update, boxes closed\n"
       "  with OK by a 2 ms timer; cli: velmora-cli update --part KX111 --port COM1 code.bin in\n"
-      "  that folder. Both timed alike on the chip's clock: RunReport::duration_us, from the\n"
+      "  that folder. Both timed alike on the chip's clock: RunTimes::duration_us, from the\n"
       "  chip's first received byte to the end of the finish exchange. A run counts only when\n"
       "  the chip finished and holds the file's bytes. Runs alternate window, cli, window, ...\n");
   const std::optional<std::size_t> part_row = FindPart(kPart);

@@ -22,7 +22,7 @@ bool SerialPort::OpenComPort(const ComPortName& name, std::uint32_t baud,
   const std::optional<std::string> path = mapper_.DevicePath(name);
   device_path_ = path.value_or(std::string());
   if (!path) return Fail(NoDeviceError());
-  ComPort = OpenComDevice(*path, last_error_);
+  ComPort = open_device_(*path, last_error_);
   if (!ComPort) return false;
   // 2. Line settings: 8 data bits, parity checking off, no parity, one stop bit. A refusal has
   //    already closed the port.

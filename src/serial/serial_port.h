@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,12 @@ namespace velmora {
 // says why.
 class SerialPort {
  public:
-  explicit SerialPort(ComPortMapper mapper) : mapper_(std::move(mapper)) {}
+  // How the port gets its devices: the platform's OpenComDevice, or a stand-in that records
+  // what is done to the line.
+  using DeviceOpener = std::function<std::unique_ptr<ComDevice>(const std::string&, PortError&)>;
+
+  explicit SerialPort(ComPortMapper mapper, DeviceOpener open_device = OpenComDevice)
+      : mapper_(std::move(mapper)), open_device_(std::move(open_device)) {}
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
@@ -74,6 +80,7 @@ class SerialPort {
   void DropAfterFailure();
 
   ComPortMapper mapper_;
+  DeviceOpener open_device_;
   std::unique_ptr<ComDevice> ComPort;  // the one open port, or none
   std::string device_path_;
   PortError last_error_;

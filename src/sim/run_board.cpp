@@ -28,12 +28,12 @@ void RunBoard::SetBaud(std::uint32_t baud) {
   current_.baud = baud;
 }
 
-void RunBoard::EndRun(RunEnd end, std::int64_t duration_us) {
+void RunBoard::EndRun(RunEnd end, const RunTimes& times) {
   {
     const std::lock_guard lock(mutex_);
     if (current_.transcript.empty()) return;
     current_.end = end;
-    current_.duration_us = duration_us;
+    current_.times = times;
     ++runs_ended_;
     ended_.push_back(std::move(current_));
     current_ = RunReport{};
@@ -68,6 +68,20 @@ std::optional<RunReport> RunBoard::WaitForEnd(std::chrono::milliseconds timeout)
   RunReport report = std::move(ended_.front());
   ended_.pop_front();
   return report;
+}
+
+void RunBoard::SetHostPresent(bool present) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (host_present_ == present) return;
+    host_present_ = present;
+  }
+  changed_.notify_all();
+}
+
+bool RunBoard::WaitUntilHostAway(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [this] { return !host_present_; });
 }
 
 std::string RunBoard::SlavePath() const {

@@ -22,8 +22,10 @@ class RunBoard {
   void SyncImage(const std::vector<std::uint8_t>& image, std::uint32_t blocks_written);
   void SetBaud(std::uint32_t baud);
   // A run without a single byte was none: it is dropped.
-  void EndRun(RunEnd end, std::int64_t duration_us);
+  void EndRun(RunEnd end, const RunTimes& times);
   void SetSlavePath(std::string slave_path);
+  // Whether the host holds its end of the line open, as the chip's end last saw it.
+  void SetHostPresent(bool present);
   // No more runs will come; `error` says why when it was not a stop.
   void Close(std::string error);
 
@@ -32,6 +34,8 @@ class RunBoard {
   // The oldest ended run not yet collected; none when `timeout` passed first or no run can
   // come any more.
   [[nodiscard]] std::optional<RunReport> WaitForEnd(std::chrono::milliseconds timeout);
+  // True once the chip's end has seen the host's end closed; false when `timeout` passed first.
+  [[nodiscard]] bool WaitUntilHostAway(std::chrono::milliseconds timeout);
   [[nodiscard]] std::string SlavePath() const;
   [[nodiscard]] std::string Error() const;
   [[nodiscard]] bool Closed() const;
@@ -44,6 +48,7 @@ class RunBoard {
   std::uint32_t runs_ended_ = 0;
   std::string slave_path_;
   bool closed_ = false;
+  bool host_present_ = true;
   std::string error_;
 };
 

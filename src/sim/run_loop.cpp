@@ -37,14 +37,23 @@ class RunLoop {
     if (!carried.bytes.empty()) HearAll(carried.bytes, carried.seen);
     while (!end_) {
       HandleEvent(port_.Wait(NextDeadline()));
+      board_.SetHostPresent(port_.host_present());
       SendDue();
       CheckTimers();
     }
-    const std::int64_t duration_us = origin_ ? MicrosBetween(*origin_, SimClock::now()) : -1;
-    return {*end_, duration_us, std::move(carried_)};
+    return {*end_, Times(), std::move(carried_)};
   }
 
  private:
+  [[nodiscard]] std::optional<RunTimes> Times() const {
+    if (!origin_) return std::nullopt;
+    RunTimes times;
+    times.duration_us = MicrosBetween(*origin_, SimClock::now());
+    if (opened_at_) times.open_to_first_byte_us = MicrosBetween(*opened_at_, *origin_);
+    times.worst_send_lateness_us = worst_send_lateness_us_;
+    return times;
+  }
+
   void HandleEvent(PortEvent event) {
     switch (event) {
       case PortEvent::kInput:
@@ -55,6 +64,7 @@ class RunLoop {
         break;
       case PortEvent::kHostBack:
         host_left_at_.reset();
+        if (!origin_) opened_at_ = SimClock::now();
         break;
       case PortEvent::kStop:
         end_ = RunEnd::kStopped;
@@ -129,6 +139,8 @@ class RunLoop {
       // A byte the host is not there to take is lost, as on a real line; it was sent all the same.
       [[maybe_unused]] const bool delivered = port_.Write(byte.value);
       const SimTime now = SimClock::now();
+      worst_send_lateness_us_ =
+          std::max(worst_send_lateness_us_, MicrosBetween(byte.delivery, now));
       Record(Direction::kToHost, now, byte.value, byte.baud);
       if (byte.hang_up_after) hang_up_at_ = now + kHangUpHold;
       if (byte.ends_run) end_ = RunEnd::kFinished;
@@ -172,6 +184,8 @@ class RunLoop {
   std::optional<SimTime> origin_;  // the run's first byte
   std::optional<SimTime> hang_up_at_;
   std::optional<SimTime> host_left_at_;
+  std::optional<SimTime> opened_at_;  // the host's open before the run's first byte
+  std::int64_t worst_send_lateness_us_ = 0;
   std::optional<RunEnd> end_;
   CarriedBytes carried_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/master_port.h"
@@ -17,7 +18,7 @@ struct CarriedBytes {
 
 struct RunOutcome {
   RunEnd end = RunEnd::kStopped;
-  std::int64_t duration_us = -1;  // from the run's first byte to its end; -1: no byte came
+  std::optional<RunTimes> times;  // none when no byte came: that was no run
   CarriedBytes carried;  // after kRestarted: the probe that started the next run, and what followed
 };
 

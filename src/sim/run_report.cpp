@@ -36,7 +36,7 @@ std::string FormatRunSummary(const RunReport& report) {
       RunEndName(report.end).data(), static_cast<unsigned>(report.baud),
       static_cast<unsigned>(report.blocks_written), report.blocks_written == 1 ? "" : "s",
       report.image.size(), static_cast<unsigned>(report.ImageSum() & 0xFFFFu),
-      static_cast<double>(report.duration_us) / 1e6);
+      static_cast<double>(report.times.duration_us) / 1e6);
   return line;
 }
 

@@ -22,6 +22,17 @@ enum class RunEnd {
 
 [[nodiscard]] std::string_view RunEndName(RunEnd end);
 
+// What the chip's clock measured of a run besides its bytes.
+struct RunTimes {
+  std::int64_t duration_us = 0;  // from the run's first byte to its end
+  // From the host's open of the port to its first byte, as the chip's end noticed the open: up
+  // to kHostAwayPollInterval late. -1 when the host already held the port.
+  std::int64_t open_to_first_byte_us = -1;
+  // The simulator's own wake-up jitter: the most that any of the chip's bytes went out later
+  // than the moment the wire model gave it. The run's stamps are no closer than this.
+  std::int64_t worst_send_lateness_us = 0;
+};
+
 struct RunReport {
   std::uint32_t number = 0;  // 1 for the simulator's first run
   RunEnd end = RunEnd::kStopped;
@@ -30,7 +41,7 @@ struct RunReport {
   std::uint32_t blocks_written = 0;  // blocks accepted since the last erase
   std::vector<std::uint8_t> image;   // those blocks, one after another from address 0
   Transcript transcript;
-  std::int64_t duration_us = 0;  // from the run's first byte to its end
+  RunTimes times;
 
   // Sum of the image's bytes, modulo 2^32, as the tool computes it for a code file.
   [[nodiscard]] std::uint32_t ImageSum() const;

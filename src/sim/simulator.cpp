@@ -83,6 +83,10 @@ std::optional<RunReport> Simulator::WaitForRunEnd(std::chrono::milliseconds time
   return state_->board.WaitForEnd(timeout);
 }
 
+bool Simulator::WaitUntilHostAway(std::chrono::milliseconds timeout) {
+  return state_->board.WaitUntilHostAway(timeout);
+}
+
 RunReport Simulator::CurrentRun() const {
   return state_->board.Current();
 }
@@ -108,7 +112,7 @@ void Simulator::Serve(State& state) {
         port = std::make_unique<MasterPort>(std::move(state.terminal.master), state.stop);
       }
     }
-    if (outcome.duration_us >= 0) state.board.EndRun(outcome.end, outcome.duration_us);
+    if (outcome.times) state.board.EndRun(outcome.end, *outcome.times);
     if (outcome.end == RunEnd::kStopped || !error.empty()) {
       state.board.Close(error);
       return;

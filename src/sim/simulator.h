@@ -50,6 +50,10 @@ class Simulator {
   // The oldest run that ended and was not collected yet; none when `timeout` passed first or
   // the simulator stopped.
   [[nodiscard]] std::optional<RunReport> WaitForRunEnd(std::chrono::milliseconds timeout);
+  // True once the chip's end has seen the host close its end of the line (a host that opens the
+  // port again afterwards is noticed within kHostAwayPollInterval); false when `timeout` passed
+  // first.
+  [[nodiscard]] bool WaitUntilHostAway(std::chrono::milliseconds timeout);
   // The run in progress as far as it went.
   [[nodiscard]] RunReport CurrentRun() const;
   // Whether it still serves: false once stopped, or once the device failed.

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "protocol_pauses.h"
 #include "sim/simulator.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
@@ -54,6 +55,7 @@ TEST_F(CliUpdateTest, ProgramsTheChipAndTracesEveryByte) {
   ASSERT_TRUE(run);
   EXPECT_EQ(run->image, image);
   EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{2});
+  EXPECT_EQ(PauseBreaches(*run), "") << DescribePauseGaps(MeasurePauseGaps(*run));
 
   // The trace holds the chip's transcript byte for byte, in each direction in the same order.
   // (Across the two directions the order may differ: a probe the tool sends while the code is

@@ -2,6 +2,7 @@
 // the port, and the exact bytes on the line in both directions.
 #include <gtest/gtest.h>
 
+#include "protocol_pauses.h"
 #include "sim/trace_compare.h"
 #include "update_run_fixture.h"
 
@@ -39,6 +40,9 @@ TEST_P(CleanRun, ProgramsTheImageWithTheExactBytes) {
   options.baud_code = c.code;
   StartChip(options);
   StartWindow();
+  // The window's probe opened and closed COM1; once the chip's end has seen it go, the run's
+  // own open is noticed and timed.
+  ASSERT_TRUE(chip_->WaitUntilHostAway(2s));
   const std::vector<std::uint8_t> image = TestImage(c.size);
   LoadFile(image);
   SelectPart(c.part);
@@ -56,6 +60,8 @@ TEST_P(CleanRun, ProgramsTheImageWithTheExactBytes) {
   const sim::TraceComparison same =
       sim::CompareTraces(ExpectedTranscript(c.code, c.rate, image, probes, true), transcript);
   EXPECT_TRUE(same.same) << same.difference;
+  EXPECT_GE(run.times.open_to_first_byte_us, 0) << "the open was not seen";
+  EXPECT_EQ(PauseBreaches(run), "") << DescribePauseGaps(MeasurePauseGaps(run));
 
   // Block split, the port shown and saved, the part saved, the port closed.
   EXPECT_EQ(dlg_->Run().BlockCount, c.size >> 7);
@@ -97,6 +103,7 @@ TEST_F(UpdateRunTest, UsbAdapterLatencyLetsProbesPassTheCode) {
   const sim::TraceComparison same =
       sim::CompareTraces(ExpectedTranscript(0x73, 115200, image, probes, true), transcript);
   EXPECT_TRUE(same.same) << same.difference;
+  EXPECT_EQ(PauseBreaches(run), "") << DescribePauseGaps(MeasurePauseGaps(run));
 }
 
 TEST_F(UpdateRunTest, StopsBeforeThePortOnPartSizeAndReload) {

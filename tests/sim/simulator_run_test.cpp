@@ -250,7 +250,7 @@ TEST_F(SimulatorRun, SummarisesARunOnOneLine) {
   run.baud = 57600;
   run.blocks_written = 1;
   run.image = {0x12, 0x34, 0xFF};
-  run.duration_us = 1523400;
+  run.times.duration_us = 1523400;
   EXPECT_EQ(FormatRunSummary(run),
             "run 2 finished: 57600 baud, 1 block, 3 bytes, sum 0x0145, 1.523 s");
 }
