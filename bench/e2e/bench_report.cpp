@@ -1,5 +1,6 @@
 #include "bench_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -146,6 +147,26 @@ void PrintPauses(const std::vector<PauseOvershoot>& pauses) {
                 pause.ms, pause.over.count, Micros(pause.over.median), Micros(pause.over.p99),
                 Micros(pause.over.mean));
   }
+}
+
+double PrintCpuTime(const TimedUpdate& run) {
+  const double cpu_ms = Millis(run.cpu);
+  std::printf("  processor time of the run's thread: %.1f ms, %.2f %% of OnUpdate\n", cpu_ms,
+              100.0 * cpu_ms / Millis(run.on_update));
+  return cpu_ms;
+}
+
+void PrintRunSpread(std::string_view figure, std::vector<double> figures,
+                    std::vector<double> cpu_ms) {
+  if (figures.empty()) return;
+  std::sort(figures.begin(), figures.end());
+  std::sort(cpu_ms.begin(), cpu_ms.end());
+  const std::size_t middle = figures.size() / 2;
+  std::printf(
+      "  over %zu runs: %.*s least %.4f, median %.4f, most %.4f; processor time least "
+      "%.1f ms, median %.1f ms, most %.1f ms\n",
+      figures.size(), static_cast<int>(figure.size()), figure.data(), figures.front(),
+      figures[middle], figures.back(), cpu_ms.front(), cpu_ms[middle], cpu_ms.back());
 }
 
 }  // namespace velmora::bench

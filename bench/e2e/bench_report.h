@@ -21,4 +21,11 @@ double PrintSilentDetection(const TimedUpdate& run, double goal_low_ms, double g
 
 void PrintPauses(const std::vector<PauseOvershoot>& pauses);
 
+// The processor time of the run's thread, absolute and as a share of the run; in ms.
+double PrintCpuTime(const TimedUpdate& run);
+
+// Least, median and most of one figure of each run, and of the processor time of each.
+void PrintRunSpread(std::string_view figure, std::vector<double> figures,
+                    std::vector<double> cpu_ms);
+
 }  // namespace velmora::bench

@@ -1,5 +1,7 @@
 #include "timed_update.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -89,7 +91,15 @@ Nanos DetectionSpan(const StampedView& view) {
 struct Span {
   Time begin{};
   Time end{};
+  Nanos cpu{};  // the processor time of this thread in between
 };
+
+// The processor time this thread has used so far.
+Nanos ThreadCpuTime() {
+  timespec used{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) != 0) return Nanos{};
+  return std::chrono::seconds(used.tv_sec) + Nanos(used.tv_nsec);
+}
 
 // The run itself, with the window made and gone inside: the port is closed before the chip's
 // run is collected.
@@ -98,9 +108,11 @@ std::optional<Span> TimeOnUpdate(const std::filesystem::path& folder, const std:
   CIspDlg dlg(view, Environment{folder, {}});
   if (!PrepareWindow(dlg, view, file, setup.part, result.error)) return std::nullopt;
   Span span;
+  const Nanos cpu_before = ThreadCpuTime();
   span.begin = BenchClock::now();
   result.outcome = dlg.OnUpdate();
   span.end = BenchClock::now();
+  span.cpu = ThreadCpuTime() - cpu_before;
   return span;
 }
 
@@ -108,6 +120,7 @@ std::optional<Span> TimeOnUpdate(const std::filesystem::path& folder, const std:
 void CollectRun(sim::Simulator& chip, const std::vector<std::uint8_t>& image,
                 const StampedView& view, const Span& span, TimedUpdate& result) {
   result.on_update = span.end - span.begin;
+  result.cpu = span.cpu;
   result.boxes = view.Boxes();
   result.detection = DetectionSpan(view);
   const std::optional<sim::RunReport> run = chip.WaitForRunEnd(kRunEndWait);

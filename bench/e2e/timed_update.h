@@ -27,6 +27,7 @@ struct TimedUpdate {
   UpdateOutcome outcome = UpdateOutcome::kNotRun;
   std::vector<std::string> boxes;
   Nanos on_update{};  // the whole call
+  Nanos cpu{};        // the processor time the call used (it runs on the calling thread)
   PhaseTimes phases;  // valid after a pass
   Nanos detection{};  // from the detection status to "found" or "not found"
   bool image_matches = false;

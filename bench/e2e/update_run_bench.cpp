@@ -7,7 +7,9 @@
 //   pauses   how late PauseMs wakes on this machine, for reading the other figures
 //
 // update_run_bench [--case full|latency|detect|pauses]... [--runs N] [--chip-timer fine|default]
-// Without --case all four run; each run of a 128 KiB image takes 20 to 50 seconds. The
+// Without --case all four run, each case 5 times unless --runs says otherwise, and each case
+// ends with its spread over the runs: least, median and most of its figure and of the
+// processor time the run used. A run of a 128 KiB image takes 15 to 50 seconds. The
 // simulator's thread runs with the fine timer unless told otherwise: its own lateness in
 // answering is none of the tool's.
 #include <charconv>
@@ -25,7 +27,7 @@
 namespace velmora::bench {
 namespace {
 
-constexpr double kGoalRatio = 1.05;
+constexpr double kGoalRatio = 1.02;
 constexpr double kDetectGoalLowMs = 1800;
 constexpr double kDetectGoalHighMs = 2200;
 constexpr std::uint32_t kPauseRepetitions = 300;
@@ -33,7 +35,7 @@ constexpr auto kAdapterLatency = std::chrono::milliseconds(16);
 
 struct Options {
   std::vector<std::string> cases;
-  std::uint32_t runs = 1;
+  std::uint32_t runs = 5;
   bool fine_chip_timer = true;
 };
 
@@ -66,30 +68,37 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// A whole run per repetition, each reported by `print`; false when any of them gave no figures.
+// A whole run per repetition, each reported by `print`, which gives the run's figure (0: none),
+// then the spread of the figures over the runs; false when any run gave no figure.
 template <typename Print>
-bool RepeatRuns(const UpdateSetup& setup, std::uint32_t runs, Print print) {
-  bool all = true;
+bool RepeatRuns(const UpdateSetup& setup, std::uint32_t runs, const char* figure, Print print) {
+  std::vector<double> figures;
+  std::vector<double> cpu_ms;
   for (std::uint32_t r = 1; r <= runs; ++r) {
     PrintLoad();
     std::printf(" run %u of %u\n", r, runs);
     std::fflush(stdout);
     const TimedUpdate run = RunTimedUpdate(setup);
-    all = print(run) > 0 && all;
+    const double value = print(run);
+    if (value > 0) {
+      figures.push_back(value);
+      cpu_ms.push_back(PrintCpuTime(run));
+    }
     std::fflush(stdout);
   }
-  return all;
+  PrintRunSpread(figure, figures, cpu_ms);
+  return figures.size() == runs;
 }
 
 bool RunUpdateCase(const UpdateSetup& setup, std::uint32_t runs) {
-  return RepeatRuns(setup, runs, [&setup](const TimedUpdate& run) {
+  return RepeatRuns(setup, runs, "ratio measured / floor", [&setup](const TimedUpdate& run) {
     return PrintUpdateRun(setup, run, kGoalRatio);
   });
 }
 
 bool RunDetectCase(UpdateSetup setup, std::uint32_t runs) {
   setup.chip.faults.silent = true;
-  return RepeatRuns(setup, runs, [](const TimedUpdate& run) {
+  return RepeatRuns(setup, runs, "DetectTarget, ms", [](const TimedUpdate& run) {
     return PrintSilentDetection(run, kDetectGoalLowMs, kDetectGoalHighMs);
   });
 }

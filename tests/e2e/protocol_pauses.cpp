@@ -27,6 +27,9 @@ constexpr std::int64_t kAfterSumByteUs = 1'000;
 // within this of the host's pause.
 constexpr std::int64_t kReadMedianSlackUs = 100;
 
+// Short gaps listed one by one in a breach; the rest are counted.
+constexpr std::size_t kGapsShown = 3;
+
 // The chip's end notices an open only when it looks, once per poll interval.
 const std::int64_t kOpenNoticedLateUs =
     std::chrono::duration_cast<std::chrono::microseconds>(sim::kHostAwayPollInterval).count();
@@ -106,6 +109,11 @@ std::vector<PauseGaps> BlockGaps(const Transcript& t, std::size_t erase,
   return gaps;
 }
 
+// How late the simulator may have woken in this run.
+std::int64_t WakeUpJitter(const sim::RunReport& run) {
+  return std::max(kWakeUpJitterFloorUs, run.times.worst_send_lateness_us);
+}
+
 void AppendLine(std::string& text, const char* format, auto... values) {
   char line[240];
   std::snprintf(line, sizeof line, format, values...);
@@ -121,7 +129,7 @@ std::vector<PauseGaps> MeasurePauseGaps(const sim::RunReport& run) {
   if (run.times.open_to_first_byte_us >= 0) {
     gaps.push_back({"from the open to the first probe (the DTR pulse)",
                     kDtrPulseUs - kOpenNoticedLateUs,
-                    kWakeUpJitterFloorUs,
+                    WakeUpJitter(run),
                     {{run.times.open_to_first_byte_us, 0}}});
   }
   const std::optional<std::size_t> erase = sim::EraseCommandAt(t);
@@ -144,18 +152,24 @@ std::vector<PauseGaps> MeasurePauseGaps(const sim::RunReport& run) {
 }
 
 std::string PauseBreaches(const sim::RunReport& run) {
-  const std::int64_t jitter = std::max(kWakeUpJitterFloorUs, run.times.worst_send_lateness_us);
+  const std::int64_t jitter = WakeUpJitter(run);
   std::string breaches;
   for (const PauseGaps& pause : MeasurePauseGaps(run)) {
     if (pause.gaps.empty()) continue;
+    std::size_t short_gaps = 0;
     for (std::size_t i = 0; i < pause.gaps.size(); ++i) {
       const PauseGap& gap = pause.gaps[i];
       const std::int64_t allowed = jitter + gap.excused_us;
-      if (gap.measured_us < pause.least_us - allowed) {
+      if (gap.measured_us >= pause.least_us - allowed) continue;
+      // The first few tell the story; a pause that is short everywhere would fill pages.
+      if (++short_gaps <= kGapsShown) {
         AppendLine(breaches, "%s, gap %zu: %lld us, short of %lld us by more than %lld us\n",
                    pause.where.c_str(), i, static_cast<long long>(gap.measured_us),
                    static_cast<long long>(pause.least_us), static_cast<long long>(allowed));
       }
+    }
+    if (short_gaps > kGapsShown) {
+      AppendLine(breaches, "%s: %zu gaps short in all\n", pause.where.c_str(), short_gaps);
     }
     const std::int64_t median = Median(Measured(pause));
     if (median < pause.least_us - pause.median_slack_us) {

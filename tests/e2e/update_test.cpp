@@ -106,6 +106,24 @@ TEST_F(UpdateRunTest, UsbAdapterLatencyLetsProbesPassTheCode) {
   EXPECT_EQ(PauseBreaches(run), "") << DescribePauseGaps(MeasurePauseGaps(run));
 }
 
+TEST_F(UpdateRunTest, AChipThatAnswersAtOnceSeesEveryPause) {
+  // A slow flash write hides the pause after the sum's low byte behind the wait for the
+  // status, and a full block's time on the line hides the pauses after the data. A short
+  // block to a chip that writes at once leaves every pause of the host in sight.
+  sim::SimOptions options;
+  options.block_time = sim::Nanos{};
+  options.erase_time = sim::Nanos{};
+  StartChip(options);
+  StartWindow();
+  const std::vector<std::uint8_t> image = TestImage(10);
+  LoadFile(image);
+  SelectPart("KX101");
+  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
+  const sim::RunReport run = ChipRun();
+  EXPECT_EQ(run.image, image);
+  EXPECT_EQ(PauseBreaches(run), "") << DescribePauseGaps(MeasurePauseGaps(run));
+}
+
 TEST_F(UpdateRunTest, StopsBeforeThePortOnPartSizeAndReload) {
   StartChip();
   StartWindow();

@@ -5,23 +5,32 @@
 
 #include <cerrno>
 
-namespace velmora {
+#include "serial/fine_wait.h"
 
-void PauseMs(std::uint32_t ms) {
-  // An absolute deadline: a signal that interrupts the sleep does not stretch it.
-  timespec deadline{};
-  if (clock_gettime(CLOCK_MONOTONIC, &deadline) != 0) return;
-  deadline.tv_sec += static_cast<time_t>(ms / 1000);
-  deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-  if (deadline.tv_nsec >= 1000000000L) {
-    deadline.tv_sec += 1;
-    deadline.tv_nsec -= 1000000000L;
-  }
+namespace velmora {
+namespace {
+
+// Sleeps until `until` on the monotonic clock, which the steady clock reads on Linux. An
+// absolute deadline: a signal that interrupts the sleep does not stretch it.
+void SleepUntil(WaitClock::time_point until) {
+  const auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
+  const timespec deadline{static_cast<time_t>(ns / 1'000'000'000),
+                          static_cast<long>(ns % 1'000'000'000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
 }
 
+}  // namespace
+
+void PauseMs(std::uint32_t ms) {
+  const WaitClock::time_point deadline = WaitClock::now() + std::chrono::milliseconds(ms);
+  SleepUntil(WakeBefore(deadline));
+  SpinUntil(deadline);
+}
+
 FineTimerScope::FineTimerScope() {
+  EnterFineTiming();
   const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
   // Without the finer timer every pause and time-out is up to 50 µs late; that costs time,
   // not correctness, so a refusal is not an error.
@@ -30,6 +39,7 @@ FineTimerScope::FineTimerScope() {
 
 FineTimerScope::~FineTimerScope() {
   if (previous_ >= 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(previous_), 0, 0, 0);
+  LeaveFineTiming();
 }
 
 }  // namespace velmora
