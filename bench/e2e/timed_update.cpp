@@ -9,7 +9,6 @@
 #include "isp/isp_protocol.h"
 #include "isp/isp_texts.h"
 #include "isp/part_catalogue.h"
-#include "scratch_folder.h"
 #include "serial/pause.h"
 #include "sim/simulator.h"
 #include "stamped_view.h"
@@ -145,19 +144,12 @@ bool StartChip(sim::Simulator& chip, bool fine_timer, std::string& error) {
 
 }  // namespace
 
-std::vector<std::uint8_t> BenchImage(std::uint32_t size) {
-  std::vector<std::uint8_t> image(size);
-  for (std::uint32_t i = 0; i < size; ++i)
-    image[i] = static_cast<std::uint8_t>(i * 7 + i / 256 + 3);
-  return image;
-}
-
 TimedUpdate RunTimedUpdate(const UpdateSetup& setup) {
   TimedUpdate result;
   // Declared in this order so that the window goes first (closing the port), then the chip
   // (removing its link), then the folder.
   const ScratchFolder folder;
-  const std::vector<std::uint8_t> image = BenchImage(setup.code_size);
+  const std::vector<std::uint8_t> image = TestImage(setup.code_size);
   const std::filesystem::path file = folder.path() / "code.bin";
   if (!folder.Made() || !WriteFileBytes(file, image)) {
     result.error = "cannot write the code file in a temporary folder";

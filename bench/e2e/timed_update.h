@@ -8,6 +8,8 @@
 #include "phase_times.h"
 #include "sim/run_report.h"
 #include "sim/sim_options.h"
+#include "support/scratch_folder.h"
+#include "support/test_image.h"
 
 namespace velmora::bench {
 
@@ -34,8 +36,9 @@ struct TimedUpdate {
   sim::RunReport chip;  // the run as the chip saw it
 };
 
-// Byte i of the benchmark image: every value occurs, and no block looks like another.
-[[nodiscard]] std::vector<std::uint8_t> BenchImage(std::uint32_t size);
+using support::ScratchFolder;
+using support::TestImage;
+using support::WriteFileBytes;
 
 [[nodiscard]] TimedUpdate RunTimedUpdate(const UpdateSetup& setup);
 

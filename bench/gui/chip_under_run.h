@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.h"
 #include "sim/run_report.h"
 #include "sim/simulator.h"
+#include "timed_update.h"
 
 namespace velmora::bench {
 

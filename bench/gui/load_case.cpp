@@ -13,7 +13,6 @@
 #include "hex_text.h"
 #include "image/code_image.h"
 #include "paint_watch.h"
-#include "scratch_folder.h"
 #include "stamped_view.h"
 #include "timed_update.h"
 #include "window_shown.h"
@@ -33,7 +32,7 @@ struct LoadFiles {
 };
 
 bool WriteLoadFiles(const ScratchFolder& folder, LoadFiles& files) {
-  files.image = BenchImage(kImageSize);
+  files.image = TestImage(kImageSize);
   files.bin = (folder.path() / "code.bin").string();
   files.hex = (folder.path() / "code.hex").string();
   const std::string hex = IntelHexText(files.image);

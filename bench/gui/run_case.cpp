@@ -96,7 +96,7 @@ bool RunRunCase(std::uint32_t runs) {
     std::printf("  ERROR: the part %s is not in the catalogue\n", std::string(kPart).c_str());
     return false;
   }
-  const std::vector<std::uint8_t> image = BenchImage(kImageSize);
+  const std::vector<std::uint8_t> image = TestImage(kImageSize);
   RunSamples samples;
   for (std::uint32_t r = 1; r <= runs; ++r) {
     for (int f = 0; f < kFrontEnds; ++f) {

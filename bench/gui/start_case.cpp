@@ -7,9 +7,9 @@
 
 #include "bench_report.h"
 #include "figures.h"
-#include "scratch_folder.h"
 #include "serial/com_device.h"
 #include "stamped_view.h"
+#include "timed_update.h"
 #include "window_shown.h"
 
 namespace velmora::bench {

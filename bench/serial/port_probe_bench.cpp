@@ -12,28 +12,14 @@
 
 #include "app/port_probe.h"
 #include "serial/com_device.h"
+#include "support/scratch_folder.h"
 
 namespace velmora {
 namespace {
 
 constexpr int kPtyCount = 4;
 
-// A settings folder under the temporary folder, removed when it goes.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX");
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using support::ScratchFolder;
 
 // Probes all 256 names once per iteration and reports how many were found.
 void MeasureProbe(benchmark::State& state, const ComPortMapper& mapper) {

@@ -10,33 +10,43 @@
 
 namespace velmora {
 
+namespace {
+
+// The folder given, or the working folder now, at start-up.
+std::filesystem::path SettingsFolderFor(const Environment& environment) {
+  return environment.settings_folder.empty() ? CaptureSettingsFolder()
+                                             : environment.settings_folder;
+}
+
+// "Previous: " and the port as the port list shows it ("\\.\COM1" shows as "Previous: COM1").
+void ShowPreviousPort(DialogView& view, const ComPortName& port) {
+  view.SetPreviousPortText(std::string(kPreviousPrefix).append(port.Shown()));
+}
+
+}  // namespace
+
 CIspDlg::CIspDlg(DialogView& view, Environment environment)
-    : view_(view), environment_(std::move(environment)) {}
+    : view_(view),
+      environment_(std::move(environment)),
+      settings_{SettingsFolderFor(environment_), {}, 0},
+      mapper_(settings_.SettingsFolder, environment_.default_devices),
+      port_(mapper_) {}
 
 void CIspDlg::OnInitDialog() {
-  // 4. The settings folder, once.
-  settings_.SettingsFolder =
-      environment_.settings_folder.empty() ? CaptureSettingsFolder() : environment_.settings_folder;
-  const ComPortMapper mapper(settings_.SettingsFolder, environment_.default_devices);
-  port_ = std::make_unique<SerialPort>(mapper);
-  port_->SetObserver(observer_);
-  // 5-6. The saved port and part.
-  if (LoadPortSetting(settings_, view_)) view_.ShowPreviousPort(settings_.SavedPortName.Text());
+  // The saved port and part, then the part list with the saved row (none past the catalogue).
+  if (LoadPortSetting(settings_, view_)) ShowPreviousPort(view_, settings_.SavedPortName);
   LoadPartSetting(settings_, view_);
-  // 7. The part list with the saved row; 22 and above select none.
   FillPartList();
-  // 8-11. The port probe and the port list with the saved port, else row 0.
+  // The port probe, and the port list with the saved port selected, else its first row.
   const std::string saved_port(settings_.SavedPortName.Text());
-  ports_ = EnumerateComPorts(mapper);
+  ports_ = EnumerateComPorts(mapper_);
   FillPortList(saved_port);
-  // 12-13.
   view_.SetStatus(kReadyStatus);
   view_.EnableUpdate(false);
 }
 
 void CIspDlg::ObservePort(PortObserver* observer) {
-  observer_ = observer;
-  if (port_) port_->SetObserver(observer);
+  port_.SetObserver(observer);
 }
 
 void CIspDlg::FillPartList() {
@@ -70,9 +80,9 @@ void CIspDlg::ChooseCodeFile(const std::string& full_path, bool is_hex) {
 }
 
 bool CIspDlg::PrepareRun() {
-  // 1. Read the file again; a failed reload stops the run before any port is touched.
+  // The file is read again; a failed reload stops the run before any port is touched.
   if (!LoadCodeFileOrReport(*image_, view_)) return false;
-  // 2-3. A part, and an image that fits it.
+  // A part, and an image that fits it.
   const std::optional<int> part = view_.SelectedPartRow();
   if (!part || *part < 0 || static_cast<std::size_t>(*part) >= PartCatalogue.size()) {
     view_.ReportError(kPartNotSelected);
@@ -82,7 +92,7 @@ bool CIspDlg::PrepareRun() {
     view_.ReportError(kCodeSizeTooLarge);
     return false;
   }
-  // 4-5. Remember the part even if the run then fails; split the image into blocks.
+  // The part is remembered even if the run then fails.
   SavePartSetting(settings_, *part, view_);
   run_.SplitIntoBlocks(image_->CodeSize);
   return true;
@@ -91,27 +101,26 @@ bool CIspDlg::PrepareRun() {
 UpdateOutcome CIspDlg::OnUpdate() {
   if (!PrepareRun()) return UpdateOutcome::kNotRun;
   const FineTimerScope fine_timer;
-  // 6-7. Find the chip, erase and program it.
-  if (!DetectTarget(run_, *port_, ports_.rows, view_)) {
+  // Find the chip, erase and program it.
+  if (!DetectTarget(run_, port_, ports_.rows, view_)) {
     view_.ReportError(kNotReady);
     return UpdateOutcome::kFailed;
   }
-  if (!ProgramTarget(run_, *port_, image_->Bytes(), view_)) {
+  if (!ProgramTarget(run_, port_, image_->Bytes(), view_)) {
     view_.ReportError(kProgramError);
     return UpdateOutcome::kFailed;
   }
-  // 8. The pass box; the finish exchange waits until the user has closed it.
+  // The pass box; the finish exchange waits until the user has closed it.
   view_.ReportPass(kUpdated);
   FinishRun();
   return UpdateOutcome::kPassed;
 }
 
 void CIspDlg::FinishRun() {
-  // 9-10. A failed finish exchange ends the command without a word, the port left open.
-  if (!SendByte(*port_, kFinish) || !ReceiveAck(*port_)) return;
-  // 11-13.
-  port_->CloseComPort();
-  view_.ShowPreviousPort(run_.CurrentPortName.Text());
+  // A failed finish exchange ends the command without a word, the port left open.
+  if (!SendByte(port_, kFinish) || !ReceiveAck(port_)) return;
+  port_.CloseComPort();
+  ShowPreviousPort(view_, run_.CurrentPortName);
   SavePortSetting(settings_, run_.CurrentPortName, view_);
 }
 

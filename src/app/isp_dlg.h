@@ -49,13 +49,13 @@ class CIspDlg {
   [[nodiscard]] const Settings& SavedSettings() const { return settings_; }
   [[nodiscard]] const ComPortList& Ports() const { return ports_; }
   [[nodiscard]] const IspRun& Run() const { return run_; }
-  [[nodiscard]] const SerialPort& Port() const { return *port_; }
+  [[nodiscard]] const SerialPort& Port() const { return port_; }
 
  private:
   void FillPartList();
   void FillPortList(const std::string& saved_port);
-  // Steps 1-5 of a run: reload, part and size checks, part saved, blocks split. False after a
-  // box when the run must stop.
+  // What a run does before the port: reload, part and size checks, part saved, blocks split.
+  // False after a box when the run must stop.
   bool PrepareRun();
   // The finish exchange, the port closed, and the port shown and saved.
   void FinishRun();
@@ -66,8 +66,8 @@ class CIspDlg {
   Settings settings_;
   ComPortList ports_;
   IspRun run_;
-  std::unique_ptr<SerialPort> port_;  // made at start-up, once the settings folder is known
-  PortObserver* observer_ = nullptr;
+  ComPortMapper mapper_;
+  SerialPort port_;
 };
 
 }  // namespace velmora

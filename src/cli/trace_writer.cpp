@@ -21,12 +21,15 @@ bool TraceWriter::Open(const std::string& path, std::string& error) {
 
 bool TraceWriter::Close(std::string& error) {
   if (file_ == nullptr) return true;
-  const bool failed = std::ferror(file_) != 0;
+  // A line that failed says why at the time; ferror() only says that one did.
+  std::error_code reason = first_write_error_;
+  if (!reason && std::ferror(file_) != 0) reason = std::make_error_code(std::errc::io_error);
   ClearFileError();
   const bool closed = std::fclose(file_) == 0;
+  if (!closed && !reason) reason = LastFileError();
   file_ = nullptr;
-  if (failed || !closed) error = "trace file: " + LastFileError().message();
-  return !failed && closed;
+  if (reason) error = "trace file: " + reason.message();
+  return !reason;
 }
 
 void TraceWriter::BytesWritten(std::span<const std::uint8_t> bytes) {
@@ -43,7 +46,9 @@ void TraceWriter::Line(char direction, std::uint8_t byte) {
   const auto since = std::chrono::steady_clock::now() - start_;
   const double ms = std::chrono::duration<double, std::milli>(since).count();
   // Buffered by stdio: a line costs no system call, so the probe loop keeps its pace.
-  std::fprintf(file_, "%10.3f %c %02X\n", ms, direction, byte);
+  ClearFileError();
+  if (std::fprintf(file_, "%10.3f %c %02X\n", ms, direction, byte) < 0 && !first_write_error_)
+    first_write_error_ = LastFileError();
 }
 
 }  // namespace velmora::cli

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "serial/port_observer.h"
 
@@ -32,6 +33,7 @@ class TraceWriter : public PortObserver {
 
   std::FILE* file_ = nullptr;
   std::chrono::steady_clock::time_point start_;
+  std::error_code first_write_error_;  // why the first line that failed did, read at once
 };
 
 }  // namespace velmora::cli

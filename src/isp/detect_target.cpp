@@ -40,23 +40,23 @@ ProbeOutcome ProbeForBootLoader(const ComPortName& name, SerialPort& port, Dialo
                                 std::uint32_t& baud) {
   bool dtr_pulse_pending = true;
   for (std::uint32_t attempt = 0; attempt < DetectAttempts; ++attempt) {
-    // 1. One step of the bar per attempt.
+    // One step of the bar per attempt.
     view.StepProgress();
-    // 2. A DTR pulse before the first probe only, not again after a re-open; a line without
-    //    modem control refuses it, which does not matter.
+    // A DTR pulse before the first probe only, not again after a re-open; a line without
+    // modem control refuses it, which does not matter.
     if (dtr_pulse_pending) {
       port.SetDtr();
       PauseMs(kDtrPulseMs);
       port.ClearDtr();
       dtr_pulse_pending = false;
     }
-    // 3-4. The probe; a probe that cannot be written costs the attempt and a re-open.
+    // The probe; a probe that cannot be written costs the attempt and a re-open.
     if (!SendByte(port, kProbe)) {
       if (!Reopen(name, port)) return ProbeOutcome::kReopenFailed;
       continue;
     }
-    // 5. One byte back: a baud code ends the search; anything else, or nothing, fails the
-    //    attempt. A code that comes late stays queued for the next attempt's read.
+    // One byte back: a baud code ends the search; anything else, or nothing, fails the
+    // attempt. A code that comes late stays queued for the next attempt's read.
     std::uint8_t reply = 0;
     if (!ReceiveByte(port, reply)) continue;
     if (const std::optional<std::uint32_t> rate = BaudRateOfCode(reply)) {
@@ -71,8 +71,8 @@ ProbeOutcome ProbeForBootLoader(const ComPortName& name, SerialPort& port, Dialo
 
 bool DetectTarget(IspRun& run, SerialPort& port, std::span<const ComPortName> port_list,
                   DialogView& view) {
-  // 1. The selected port. None selected stops here, before a port is opened; a port that an
-  //    earlier run left open is closed, as on every other way out of the detection.
+  // The selected port. None selected stops here, before a port is opened; a port that an
+  // earlier run left open is closed, as on every other way out of the detection.
   const ComPortName* selected = SelectedPort(port_list, view);
   if (selected == nullptr) {
     port.CloseComPort();
@@ -81,20 +81,20 @@ bool DetectTarget(IspRun& run, SerialPort& port, std::span<const ComPortName> po
   }
   run.CurrentPortName = *selected;
 
-  // 2-3. Tell the user to reset the chip; the bar counts the attempts.
+  // Tell the user to reset the chip; the bar counts the attempts.
   view.SetStatus(kDetectingStatus);
   view.SetProgressRange(DetectAttempts);
   view.SetProgressStep(1);
   view.SetProgressPos(0);
 
-  // 4. Open at the detection rate, closing whatever an earlier run left open.
+  // Open at the detection rate, closing whatever an earlier run left open.
   port.CloseComPort();
   if (!port.OpenComPort(run.CurrentPortName, kDetectBaud, kDetectTimeoutMs)) {
     ReportPortFailure(kPortCannotBeOpened, run.CurrentPortName, port, view);
     return false;
   }
 
-  // 5-6. Probe.
+  // Probe.
   std::uint32_t baud = 0;
   switch (ProbeForBootLoader(run.CurrentPortName, port, view, baud)) {
     case ProbeOutcome::kReopenFailed:
@@ -108,7 +108,7 @@ bool DetectTarget(IspRun& run, SerialPort& port, std::span<const ComPortName> po
       break;
   }
 
-  // 7. Found: give the boot loader time to switch, then re-open at its rate.
+  // Found: give the boot loader time to switch, then re-open at its rate.
   view.SetStatus(kDetectedStatus);
   PauseMs(kBaudSwitchPauseMs);
   port.CloseComPort();

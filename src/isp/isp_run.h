@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "isp/isp_protocol.h"
 #include "serial/com_port_name.h"
 
 namespace velmora {
@@ -10,13 +11,13 @@ namespace velmora {
 // split before detection; detection sets the port.
 struct IspRun {
   ComPortName CurrentPortName;   // a copy of the selected row of the port list
-  std::uint32_t BlockCount = 0;  // full blocks: CodeSize >> 7
-  std::uint32_t TailSize = 0;    // bytes of the final partial block: CodeSize & 0x7F (0: none)
+  std::uint32_t BlockCount = 0;  // full blocks of BlockSize bytes
+  std::uint32_t TailSize = 0;    // bytes of the final partial block (0: none)
 
   // Splits an image of `code_size` bytes into blocks.
   void SplitIntoBlocks(std::uint32_t code_size) {
-    BlockCount = code_size >> 7;
-    TailSize = code_size & 0x7F;
+    BlockCount = code_size / BlockSize;
+    TailSize = code_size % BlockSize;
   }
   [[nodiscard]] std::uint32_t Blocks() const { return BlockCount + (TailSize != 0 ? 1 : 0); }
 };

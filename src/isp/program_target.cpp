@@ -1,5 +1,6 @@
 #include "isp/program_target.h"
 
+#include <cassert>
 #include <numeric>
 
 #include "isp/isp_protocol.h"
@@ -46,10 +47,11 @@ bool SendProgramBlock(SerialPort& port, std::span<const std::uint8_t> block) {
 
 bool ProgramTarget(const IspRun& run, SerialPort& port, std::span<const std::uint8_t> image,
                    DialogView& view) {
-  // The split must describe this image; a mismatch sends nothing at all.
-  if (image.size() != std::size_t{run.BlockCount} * BlockSize + run.TailSize) return false;
+  // The caller splits this very image just before; a split of another one is a fault of the
+  // program's, not of the chip's.
+  assert(image.size() == std::size_t{run.BlockCount} * BlockSize + run.TailSize);
 
-  // 1. Erase; only a refusal by the chip has a box here.
+  // Erase; only a refusal by the chip has a box here.
   switch (Erase(port)) {
     case EraseOutcome::kNoAnswer:
       return false;
@@ -60,14 +62,14 @@ bool ProgramTarget(const IspRun& run, SerialPort& port, std::span<const std::uin
       break;
   }
 
-  // 2-3. The bar counts the blocks.
+  // The bar counts the blocks.
   view.SetStatus(kProgrammingStatus);
   view.SetProgressRange(static_cast<std::uint16_t>(run.Blocks()));
   view.SetProgressStep(1);
   view.SetProgressPos(0);
 
-  // 4-5. The full blocks, then the partial one; the chip places them one after another from
-  //      address 0. The first refusal ends the run: nothing more is sent.
+  // The full blocks, then the partial one; the chip places them one after another from
+  // address 0. The first refusal ends the run: nothing more is sent.
   for (std::uint32_t k = 0; k < run.Blocks(); ++k) {
     const std::size_t length = k < run.BlockCount ? BlockSize : run.TailSize;
     if (!SendProgramBlock(port, image.subspan(std::size_t{k} * BlockSize, length))) return false;

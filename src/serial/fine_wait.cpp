@@ -1,5 +1,7 @@
 #include "serial/fine_wait.h"
 
+#include <thread>
+
 namespace velmora {
 namespace {
 
@@ -24,8 +26,10 @@ WaitClock::time_point WakeBefore(WaitClock::time_point deadline) {
 }
 
 void SpinUntil(WaitClock::time_point deadline) {
-  while (WaitClock::now() < deadline) {
-  }
+  // Yielding, not only looping: on a machine with few cores, the kernel's own work that moves
+  // the bytes of a serial line (and of a pseudo-terminal) must still get a core meanwhile.
+  while (WaitClock::now() < deadline)
+    std::this_thread::yield();
 }
 
 }  // namespace velmora

@@ -6,17 +6,16 @@
 
 namespace velmora {
 
-// Why the last operation on a port gave 0: what was being done, and the system's own reason
-// (errno, or GetLastError on Windows), kept where it happened so that the console can show a
-// detail line under the fixed text of the error box.
+// Why the last operation on a port failed (gave false): what was being done, and the system's
+// own reason (errno, or GetLastError on Windows), kept where it happened so that the console can
+// show a detail line under the fixed text of the error box. It owns its text, so it may be
+// kept and copied anywhere.
 struct PortError {
-  std::string_view operation;  // a literal: "open", "exclusive lock", "read time-out", ...
+  std::string operation;  // "open", "exclusive lock", "read time-out", ...
   std::error_code error;
 
   // "exclusive lock: Resource temporarily unavailable"
-  [[nodiscard]] std::string Describe() const {
-    return std::string(operation) + ": " + error.message();
-  }
+  [[nodiscard]] std::string Describe() const { return operation + ": " + error.message(); }
 };
 
 // A port operation asked for while no port is open.

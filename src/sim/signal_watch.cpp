@@ -28,13 +28,12 @@ SignalWatch::SignalWatch(std::function<void()> on_signal) : on_signal_(std::move
 
 SignalWatch::~SignalWatch() {
   if (!thread_.joinable()) return;
-  // Wake the watcher with a signal of its own set; it sees that we are closing and ends.
+  // Wake the watcher with a signal of its own set; it sees that we are closing and ends. The
+  // signal can fail to go only to a watcher that has ended already (its sigwait failed), and
+  // then the join returns at once.
   closing_.store(true);
-  if (pthread_kill(thread_.native_handle(), SIGTERM) == 0) {
-    thread_.join();
-  } else {
-    thread_.detach();
-  }
+  (void)pthread_kill(thread_.native_handle(), SIGTERM);
+  thread_.join();
 }
 
 }  // namespace velmora::sim

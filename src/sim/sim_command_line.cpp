@@ -1,6 +1,7 @@
 #include "sim/sim_command_line.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "sim/fault_plan.h"
 #include "sim/sim_texts.h"
@@ -28,8 +29,14 @@ std::string CheckFault(const std::string& text) {
 
 std::string CheckBaudCode(const std::string& text) {
   std::uint8_t code = 0;
-  return ParseBaudCode(text, code) ? std::string{}
-                                   : "'" + text + "' is none of 0x09 0x0E 0x13 0x26 0x39 0x73";
+  if (ParseBaudCode(text, code)) return {};
+  std::string error = "'" + text + "' is none of";
+  for (const wire::BaudCode& entry : wire::kBaudCodes) {
+    char shown[8];
+    std::snprintf(shown, sizeof shown, " 0x%02X", entry.code);
+    error += shown;
+  }
+  return error;
 }
 
 }  // namespace

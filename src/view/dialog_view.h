@@ -42,13 +42,8 @@ class DialogView {
   // shows only the fixed texts and ignores it; the console prints it.
   virtual void ShowDetail(std::string_view /*detail*/) {}
 
-  // The previous-port field: "Previous: " and the port path without its four-character
-  // device prefix ("\\.\COM1" shows as "Previous: COM1").
-  void ShowPreviousPort(std::string_view port_path) {
-    std::string text(kPreviousPrefix);
-    if (port_path.size() > 4) text.append(port_path.substr(4));
-    SetPreviousPortText(text);
-  }
+  // The previous-port field, the whole text ("Previous: COM1").
+  virtual void SetPreviousPortText(std::string_view text) = 0;
 
   // The three code file fields and the hex view. SetBytes receives a copy to keep; the caller
   // may reuse its buffer as soon as the call returns.
@@ -73,7 +68,6 @@ class DialogView {
 
  protected:
   virtual void ShowMessageBox(MessageKind kind, std::string_view text) = 0;
-  virtual void SetPreviousPortText(std::string_view text) = 0;
 
  private:
   void ReportAndReset(MessageKind kind, std::string_view text) {

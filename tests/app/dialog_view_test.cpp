@@ -8,22 +8,6 @@ namespace {
 
 using testing::FakeView;
 
-TEST(DialogView, PreviousPortDropsTheDevicePrefix) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"\\\\.\\COM1", "Previous: COM1"},
-      {"\\\\.\\COM256", "Previous: COM256"},
-      {"\\\\.\\", "Previous: "},
-      {"abc", "Previous: "},
-      {"", "Previous: "},
-      {"abcde", "Previous: e"},
-  };
-  for (const auto& [path, shown] : cases) {
-    FakeView view;
-    view.ShowPreviousPort(path);
-    EXPECT_EQ(view.previous_port, shown) << path;
-  }
-}
-
 TEST(DialogView, BoxesResetProgressAndStatusOnlyAfterClosing) {
   for (const bool pass : {false, true}) {
     FakeView view;

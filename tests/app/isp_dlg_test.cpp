@@ -79,6 +79,8 @@ TEST_F(StartUpTest, SavedChoicesSelectTheirRows) {
       {"OtherCase", "\\\\.\\com3", {0}, 0, 0, "Previous: com3"},
       {"LineEnd", "\\\\.\\COM3\n", {1}, 1, 0, "Previous: COM3\n"},
       {"EmptyFiles", "", {}, 0, 0, "Previous: "},
+      {"NoMoreThanThePrefix", "\\\\.\\", {0}, 0, 0, "Previous: "},
+      {"ShortText", "abcde", {0}, 0, 0, "Previous: e"},
       {"PartBeyondList", "\\\\.\\COM3", {22}, std::nullopt, 1, "Previous: COM3"},
       {"Part255", "\\\\.\\COM3", {255}, std::nullopt, 1, "Previous: COM3"},
   };

@@ -118,6 +118,22 @@ TEST_F(CliUpdateTest, ExitCodes) {
   EXPECT_TRUE(chip_->CurrentRun().transcript.empty()) << "no byte went to the chip";
 }
 
+TEST_F(CliUpdateTest, ATraceThatCannotBeWrittenSaysWhy) {
+  // A short trace fails when the file is closed, a long one while the run goes on; either way
+  // the chip is programmed and the console says why the trace is not whole.
+  StartChip();
+  for (const std::size_t size : {5u, 3000u}) {
+    SCOPED_TRACE(size);
+    dir_.Write("image.bin", TestImage(size));
+    const ProcessResult r = Update({"--part", "KX103", "--trace", "/dev/full", "image.bin"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("velmora-cli update: trace file: No space left on device\n"),
+              std::string::npos)
+        << r.err;
+    ASSERT_TRUE(chip_->WaitForRunEnd(std::chrono::seconds(10)));
+  }
+}
+
 TEST_F(CliUpdateTest, ChipThatNeverAnswers) {
   sim::SimOptions options;
   options.faults.silent = true;

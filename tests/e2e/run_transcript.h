@@ -7,18 +7,17 @@
 #include <vector>
 
 #include "sim/run_report.h"
+#include "support/test_image.h"
 
 namespace velmora::testing {
 
-// Byte i of a test image: recognisable, and every value occurs.
-std::vector<std::uint8_t> TestImage(std::size_t size);
+using support::TestImage;
 
 // The transcript of a clean run as the boot loader's protocol lays it down: `probes` probes at
 // 9600 baud, the baud code, the erase, the blocks of `image` and, if `finish`, the finish
-// exchange, all after the code at `rate`.
-sim::Transcript ExpectedTranscript(std::uint8_t code, std::uint32_t rate,
-                                   const std::vector<std::uint8_t>& image, std::size_t probes,
-                                   bool finish);
+// exchange, all after the code at the rate it names.
+sim::Transcript ExpectedTranscript(std::uint8_t code, const std::vector<std::uint8_t>& image,
+                                   std::size_t probes, bool finish);
 
 // How many probes stand at the start of a transcript, before the chip's first byte. A busy
 // machine can make the host send a second probe before it reads the first answer; everything

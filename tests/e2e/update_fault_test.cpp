@@ -26,7 +26,7 @@ const std::vector<std::uint8_t> kImage = TestImage(300);
 // 115200 baud.
 sim::Transcript CleanUpTo(std::size_t probes, const std::vector<std::uint8_t>& image,
                           const std::vector<std::pair<Direction, std::uint8_t>>& tail) {
-  sim::Transcript t = ExpectedTranscript(0x73, 115200, image, probes, false);
+  sim::Transcript t = ExpectedTranscript(0x73, image, probes, false);
   for (const auto& [direction, value] : tail)
     t.push_back({direction, 0, value, 115200});
   return t;
@@ -168,7 +168,7 @@ TEST_P(SlowAnswer, IsFoundByALaterAttempt) {
 INSTANTIATE_TEST_SUITE_P(Faults, SlowAnswer, ::testing::ValuesIn(kSlowAnswers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UpdateRunTest, UnpluggedMidRunFailsCleanlyWithinASecond) {
+TEST_F(UpdateRunTest, UnpluggedMidRunFailsAtOnce) {
   sim::SimOptions options;
   options.faults.hang_up_after_block = 1;
   StartChip(options);
@@ -179,10 +179,11 @@ TEST_F(UpdateRunTest, UnpluggedMidRunFailsCleanlyWithinASecond) {
   EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kFailed);
   const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(view_.boxes, Boxes{kProgramError});
-  // Detection costs its 1 s pause; the lost line must not add a wait of its own beyond the
-  // 1 s read time-out.
-  EXPECT_LT(took, 4s);
-  EXPECT_EQ(ChipRun().blocks_written, 2u);
+  const sim::RunReport run = ChipRun();
+  EXPECT_EQ(run.blocks_written, 2u);
+  // The chip's run lasts from the first probe to the moment its line went dead. The host ends
+  // as soon as it sees that, not after its 1001 ms read time-out.
+  EXPECT_LT(took - std::chrono::microseconds(run.times.duration_us), 500ms);
 }
 
 TEST_F(UpdateRunTest, NoPortSelectedTouchesNoPort) {

@@ -58,14 +58,14 @@ TEST_P(CleanRun, ProgramsTheImageWithTheExactBytes) {
   const sim::Transcript transcript = ProbesInFront(run.transcript, probes);
   EXPECT_GE(probes, 1u);
   const sim::TraceComparison same =
-      sim::CompareTraces(ExpectedTranscript(c.code, c.rate, image, probes, true), transcript);
+      sim::CompareTraces(ExpectedTranscript(c.code, image, probes, true), transcript);
   EXPECT_TRUE(same.same) << same.difference;
   EXPECT_GE(run.times.open_to_first_byte_us, 0) << "the open was not seen";
   EXPECT_EQ(PauseBreaches(run), "") << DescribePauseGaps(MeasurePauseGaps(run));
 
   // Block split, the port shown and saved, the part saved, the port closed.
-  EXPECT_EQ(dlg_->Run().BlockCount, c.size >> 7);
-  EXPECT_EQ(dlg_->Run().TailSize, c.size & 0x7F);
+  EXPECT_EQ(dlg_->Run().BlockCount, c.size / 128);
+  EXPECT_EQ(dlg_->Run().TailSize, c.size % 128);
   EXPECT_EQ(view_.previous_port, "Previous: COM1");
   EXPECT_EQ(FileBytes(dir_.path() / "ComPort.LOG"), kCom1Path);
   EXPECT_EQ(FileBytes(dir_.path() / "GUI.LOG"),
@@ -101,7 +101,7 @@ TEST_F(UpdateRunTest, UsbAdapterLatencyLetsProbesPassTheCode) {
   const sim::Transcript transcript = ProbesInFront(run.transcript, probes);
   EXPECT_GE(probes, 2u);
   const sim::TraceComparison same =
-      sim::CompareTraces(ExpectedTranscript(0x73, 115200, image, probes, true), transcript);
+      sim::CompareTraces(ExpectedTranscript(0x73, image, probes, true), transcript);
   EXPECT_TRUE(same.same) << same.difference;
   EXPECT_EQ(PauseBreaches(run), "") << DescribePauseGaps(MeasurePauseGaps(run));
 }

@@ -27,8 +27,7 @@ const QString kPass = "PASS: 8051 is successfully updated !";
 bool StoppedBeforeFinish(const sim::Transcript& heard, const std::vector<std::uint8_t>& image) {
   std::size_t probes = 0;
   const sim::Transcript transcript = ProbesInFront(heard, probes);
-  return sim::CompareTraces(ExpectedTranscript(0x73, 115200, image, probes, false), transcript)
-      .same;
+  return sim::CompareTraces(ExpectedTranscript(0x73, image, probes, false), transcript).same;
 }
 
 }  // namespace
@@ -143,7 +142,7 @@ void UpdateRunGuiTest::cleanRunPassesWithItsStatusesInOrder() {
   std::size_t probes = 0;
   const sim::Transcript transcript = ProbesInFront(run->transcript, probes);
   const sim::TraceComparison same =
-      sim::CompareTraces(ExpectedTranscript(0x73, 115200, image, probes, true), transcript);
+      sim::CompareTraces(ExpectedTranscript(0x73, image, probes, true), transcript);
   QVERIFY2(same.same, same.difference.c_str());
   QCOMPARE(ui_->controls().previous_port->text(), QString("Previous: COM1"));
   QCOMPARE(ReadFileBytes(dir_->path() / "ComPort.LOG"),

@@ -3,27 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "sim/boot_loader_bytes.h"
+
 namespace velmora::sim::testing {
-namespace {
-
-[[nodiscard]] std::uint32_t BaudOf(std::uint8_t code) {
-  switch (code) {
-    case 0x09:
-      return 9600;
-    case 0x0E:
-      return 14400;
-    case 0x13:
-      return 19200;
-    case 0x26:
-      return 38400;
-    case 0x39:
-      return 57600;
-    default:
-      return 115200;
-  }
-}
-
-}  // namespace
 
 ExpectedTrace& ExpectedTrace::Host(std::uint8_t value) {
   transcript_.push_back({Direction::kToChip, 0, value, baud_});
@@ -43,7 +25,7 @@ ExpectedTrace& ExpectedTrace::Probes(int count) {
 
 ExpectedTrace& ExpectedTrace::Code(std::uint8_t code) {
   Chip(code);
-  baud_ = BaudOf(code);
+  baud_ = wire::BaudOfCode(code);
   return *this;
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "scripted_host.h"
+#include "sim/boot_loader_bytes.h"
 
 namespace velmora::sim::testing {
 namespace {
@@ -18,10 +19,7 @@ constexpr std::uint8_t kOk = 0xA5;
 constexpr std::size_t kBlockBytes = 128;
 
 [[nodiscard]] bool IsBaudCode(std::uint8_t byte) {
-  for (const std::uint8_t code : {0x09, 0x0E, 0x13, 0x26, 0x39, 0x73}) {
-    if (byte == code) return true;
-  }
-  return false;
+  return wire::BaudOfCode(byte) != 0;
 }
 
 [[nodiscard]] bool Got(ScriptedHost& host, std::chrono::milliseconds wait, std::uint8_t value) {
@@ -99,13 +97,6 @@ HostOutcome DriveHost(ScriptedHost& host, const std::string& path, const HostScr
 HostOutcome DriveHost(const std::string& path, const HostScript& script) {
   ScriptedHost host;
   return DriveHost(host, path, script);
-}
-
-std::vector<std::uint8_t> TestImage(std::size_t size) {
-  std::vector<std::uint8_t> image(size);
-  for (std::size_t i = 0; i < size; ++i)
-    image[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  return image;
 }
 
 }  // namespace velmora::sim::testing

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_image.h"
+
 namespace velmora::sim::testing {
 
 // How the scripted host runs the protocol. It follows the tool's order of exchanges, but its
@@ -55,7 +57,6 @@ class ScriptedHost;
   return script;
 }
 
-// A recognisable image of `size` bytes.
-[[nodiscard]] std::vector<std::uint8_t> TestImage(std::size_t size);
+using support::TestImage;
 
 }  // namespace velmora::sim::testing

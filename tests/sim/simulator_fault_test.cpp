@@ -153,6 +153,15 @@ const FaultRun kFaultRuns[] = {
      }},
 };
 
+// A row of the table by its name; a name that is not there fails the test that asked.
+const FaultRun& FaultRunNamed(std::string_view name) {
+  for (const FaultRun& run : kFaultRuns) {
+    if (run.name == name) return run;
+  }
+  ADD_FAILURE() << "no fault run named " << name;
+  return kFaultRuns[0];
+}
+
 SimOptions OptionsFor(const FaultRun& fault_run) {
   SimOptions options;
   options.erase_time = Nanos{0};
@@ -198,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SimulatorFault, ::testing::ValuesIn(kFaultRuns)
                          });
 
 TEST(SimulatorFaultTiming, ALateAnswerComesAfterTheHostsReadGaveUp) {
-  SimOptions options = OptionsFor(kFaultRuns[3]);
+  SimOptions options = OptionsFor(FaultRunNamed("LateAnswer"));
   Simulator simulator(options);
   std::string error;
   ASSERT_TRUE(simulator.Start(error)) << error;
@@ -212,7 +221,7 @@ TEST(SimulatorFaultTiming, ALateAnswerComesAfterTheHostsReadGaveUp) {
 }
 
 TEST(SimulatorFaultHangUp, ServesTheNextRunOnANewDevice) {
-  SimOptions options = OptionsFor(kFaultRuns[10]);
+  SimOptions options = OptionsFor(FaultRunNamed("HangUpAfterBlock"));
   Simulator simulator(options);
   std::string error;
   ASSERT_TRUE(simulator.Start(error)) << error;

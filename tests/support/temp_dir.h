@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace velmora::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it when the
@@ -12,11 +14,10 @@ namespace velmora::testing {
 class TempDir {
  public:
   TempDir();
-  ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] const std::filesystem::path& path() const { return folder_.path(); }
   // Writes bytes (or text) to a file in the folder and returns its full path.
   std::filesystem::path Write(const std::string& name,
                               const std::vector<std::uint8_t>& bytes) const;
@@ -25,7 +26,7 @@ class TempDir {
   static void WriteTo(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
  private:
-  std::filesystem::path path_;
+  support::ScratchFolder folder_{"velmora-test-"};
 };
 
 // The whole content of a file; fails the calling test if it cannot be read.

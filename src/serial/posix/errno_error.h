@@ -10,7 +10,7 @@ namespace velmora::posix {
 
 // The reason a system call just gave, with what we were doing.
 [[nodiscard]] inline PortError ErrnoError(std::string_view operation, int code = errno) {
-  return {operation, std::error_code(code, std::system_category())};
+  return {std::string(operation), std::error_code(code, std::system_category())};
 }
 
 // Errors that mean the device went away or hung up (an unplugged USB adapter, a closed

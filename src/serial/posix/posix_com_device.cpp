@@ -15,7 +15,7 @@ PortError HangUpError() {
 }
 
 PortError TimeoutError(std::string_view operation) {
-  return {operation, std::make_error_code(std::errc::timed_out)};
+  return {std::string(operation), std::make_error_code(std::errc::timed_out)};
 }
 
 }  // namespace

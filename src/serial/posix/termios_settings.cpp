@@ -36,7 +36,7 @@ const CodeBits* Find(const CodeBits* first, const CodeBits* last, std::uint8_t c
 }
 
 PortError Refused(std::string_view what) {
-  return {what, std::make_error_code(std::errc::invalid_argument)};
+  return {std::string(what), std::make_error_code(std::errc::invalid_argument)};
 }
 
 // The frame bits for the data bits, parity and stop bits; false for a combination that a

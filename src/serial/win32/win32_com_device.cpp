@@ -9,7 +9,7 @@ namespace velmora::win32 {
 namespace {
 
 PortError TimeoutError(std::string_view operation) {
-  return {operation, std::make_error_code(std::errc::timed_out)};
+  return {std::string(operation), std::make_error_code(std::errc::timed_out)};
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace velmora::win32 {
 // category turns the code into the system's own message text.
 [[nodiscard]] inline PortError Win32Error(std::string_view operation,
                                           DWORD code = ::GetLastError()) {
-  return {operation, std::error_code(static_cast<int>(code), std::system_category())};
+  return {std::string(operation), std::error_code(static_cast<int>(code), std::system_category())};
 }
 
 // Errors that mean the device went away (a USB adapter unplugged under an open handle): nothing

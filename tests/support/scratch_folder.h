@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
-namespace velmora::bench {
+// What the tests and the benchmarks share, without a test framework: scratch folders and files.
+namespace velmora::support {
 
-// A fresh settings folder under the system's temporary folder, removed with everything in it
-// when it goes. Made() is false when the system gave none.
+// A fresh folder under the system's temporary folder, removed with everything in it when it
+// goes. Made() is false when the system gave none.
 class ScratchFolder {
  public:
-  ScratchFolder();
+  // The folder's name is `prefix` and a random number.
+  explicit ScratchFolder(const std::string& prefix = "velmora-");
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -26,4 +29,4 @@ class ScratchFolder {
 [[nodiscard]] bool WriteFileBytes(const std::filesystem::path& path,
                                   std::span<const std::uint8_t> bytes);
 
-}  // namespace velmora::bench
+}  // namespace velmora::support
