@@ -76,6 +76,15 @@ std::vector<std::int64_t> Measured(const PauseGaps& pause) {
   return values;
 }
 
+// Each gap with what a late stamp of its first byte excuses: a run of one block has a single
+// gap per pause, and a late read must not fail its median either.
+std::vector<std::int64_t> Excused(const PauseGaps& pause) {
+  std::vector<std::int64_t> values;
+  for (const PauseGap& gap : pause.gaps)
+    values.push_back(gap.measured_us + gap.excused_us);
+  return values;
+}
+
 // The block gaps. The host's bytes of an exchange come in this order, each after its pause:
 // command, length, data (one write), the sum's high byte, its low byte, then the next command
 // or finish once the status is in. The erase command goes before the first command, with no
@@ -171,9 +180,9 @@ std::string PauseBreaches(const sim::RunReport& run) {
     if (short_gaps > kGapsShown) {
       AppendLine(breaches, "%s: %zu gaps short in all\n", pause.where.c_str(), short_gaps);
     }
-    const std::int64_t median = Median(Measured(pause));
+    const std::int64_t median = Median(Excused(pause));
     if (median < pause.least_us - pause.median_slack_us) {
-      AppendLine(breaches, "%s: the median gap, %lld us, is short of %lld us\n",
+      AppendLine(breaches, "%s: the median gap, %lld us with its excuse, is short of %lld us\n",
                  pause.where.c_str(), static_cast<long long>(median),
                  static_cast<long long>(pause.least_us));
     }

@@ -25,7 +25,8 @@ struct PauseGap {
 struct PauseGaps {
   std::string where;
   std::int64_t least_us = 0;
-  std::int64_t median_slack_us = 0;  // how far the median gap may fall short of least_us
+  // How far the median of the gaps, each with its excuse, may fall short of least_us.
+  std::int64_t median_slack_us = 0;
   std::vector<PauseGap> gaps;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "serial/pause.h"
 #include "support/fake_view.h"
 
 namespace velmora::testing {
@@ -96,7 +97,11 @@ class DetectTargetLine : public ::testing::Test {
  protected:
   DetectTargetLine() { view_.port_selection = 0; }
 
-  bool Detect() { return DetectTarget(run_, port_, ports_, view_); }
+  // As a run does it: its pauses are timed with the fine timer.
+  bool Detect() {
+    const FineTimerScope fine_timer;
+    return DetectTarget(run_, port_, ports_, view_);
+  }
 
   // The time from one call to another, by their places in the log.
   [[nodiscard]] Clock::duration Between(std::size_t from, std::size_t to) const {
