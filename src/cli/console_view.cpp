@@ -1,6 +1,10 @@
 #include "cli/console_view.h"
 
 #include <algorithm>
+#include <charconv>
+
+#include "isp/isp_protocol.h"
+#include "isp/isp_texts.h"
 
 namespace velmora::cli {
 namespace {
@@ -34,8 +38,21 @@ void ConsoleView::SetStatus(std::string_view text) {
     return;
   }
   status_ = text;
-  if (bar_) bar_->Break();
+  if (bar_) {
+    bar_->Break();
+    CountFor(text);
+  }
   PrintLine(stderr, "", text);
+}
+
+void ConsoleView::CountFor(std::string_view status) {
+  if (status == kDetectingStatus) {
+    bar_->Count(ProgressUnit::kAttempts);
+  } else if (status == kProgrammingStatus) {
+    bar_->Count(ProgressUnit::kBlocks, code_size_, BlockSize);
+  } else {
+    bar_->Count(ProgressUnit::kPlain);
+  }
 }
 
 void ConsoleView::SetProgressRange(std::uint16_t upper) {
@@ -56,6 +73,12 @@ void ConsoleView::StepProgress() {
 
 void ConsoleView::SetCodeField(CodeField field, std::string_view text) {
   fields_[static_cast<int>(field)] = text;
+  // "300 Bytes": the size that the rate and the time left of a run are reckoned from.
+  if (field == CodeField::kCodeSize) {
+    std::uint32_t size = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    code_size_ = error == std::errc() ? size : 0;
+  }
 }
 
 void ConsoleView::ShowMessageBox(MessageKind kind, std::string_view text) {

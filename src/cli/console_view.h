@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -46,7 +47,11 @@ class ConsoleView : public DialogView {
   void SetPreviousPortText(std::string_view) override {}
 
  private:
+  // Tells the bar what the run counts under this status.
+  void CountFor(std::string_view status);
+
   std::optional<ProgressBar> bar_;
+  std::uint32_t code_size_ = 0;  // of the image last loaded
   std::optional<int> part_row_, port_row_;
   std::vector<std::string> port_rows_;
   std::string fields_[3];

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
   using namespace velmora::cli;
   CLI::App app{"Velmora: programs 8051-family microcontrollers through their serial boot loader.",
                "velmora-cli"};
+  app.set_version_flag("--version", "velmora-cli " VELMORA_VERSION);
   app.require_subcommand(1);
   app.footer("Run 'velmora-cli COMMAND --help' for the options of one command.");
 
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& error) {
-    // --help prints its text and succeeds; every other parse error is a usage error.
+    // --help and --version print their text and succeed; every other parse error is a usage
+    // error.
     const int code = app.exit(error);
     return code == 0 ? kExitOk : kExitUsage;
   }

@@ -1,44 +1,53 @@
 #include "cli/progress_bar.h"
 
-#include <algorithm>
 #include <string>
 
 namespace velmora::cli {
 namespace {
 
-constexpr int kBarWidth = 40;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(50);
 
 }  // namespace
 
+void ProgressBar::Count(ProgressUnit unit, std::uint32_t total_bytes, std::uint32_t block_bytes) {
+  state_.unit = unit;
+  state_.total_bytes = total_bytes;
+  state_.block_bytes = block_bytes;
+}
+
 void ProgressBar::SetRange(int upper) {
-  upper_ = upper;
-  pos_ = 0;
+  state_.upper = upper;
+  state_.pos = 0;
+  started_ = std::chrono::steady_clock::now();
 }
 
 void ProgressBar::SetPos(int pos) {
-  pos_ = pos;
+  state_.pos = pos;
   const auto now = std::chrono::steady_clock::now();
   // Position 0 is the reset after a box: nothing to show.
-  if (upper_ <= 0 || pos_ <= 0 || (pos_ < upper_ && now - last_draw_ < kRedrawInterval)) return;
+  if (state_.upper <= 0 || pos <= 0 || (pos < state_.upper && now - last_draw_ < kRedrawInterval)) {
+    return;
+  }
   last_draw_ = now;
+  state_.elapsed = now - started_;
   Draw();
 }
 
 void ProgressBar::Draw() {
-  const int shown = std::clamp(pos_, 0, upper_);
-  const int filled = shown * kBarWidth / upper_;
-  const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
-                          std::string(static_cast<std::size_t>(kBarWidth - filled), '.');
-  std::fprintf(out_, "\r[%s] %d/%d", bar.c_str(), shown, upper_);
+  std::string line = ProgressLine(state_);
+  const std::size_t width = line.size();
+  if (width < drawn_width_) line.append(drawn_width_ - width, ' ');
+  std::fprintf(out_, "\r%s", line.c_str());
   std::fflush(out_);
   drawn_ = true;
+  drawn_width_ = width;
 }
 
 void ProgressBar::Break() {
   if (!drawn_) return;
   std::fputc('\n', out_);
   drawn_ = false;
+  drawn_width_ = 0;
 }
 
 }  // namespace velmora::cli

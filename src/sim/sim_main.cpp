@@ -82,11 +82,13 @@ void ShowChip(const SimOptions& options) {
 int main(int argc, char** argv) {
   using namespace velmora::sim;
   CLI::App app{std::string(texts::kDescription), "velmora-sim"};
+  app.set_version_flag("--version", "velmora-sim " VELMORA_VERSION);
   SimCommandLineParser parser(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    // --help prints its text and succeeds; every other parse error is a usage error.
+    // --help and --version print their text and succeed; every other parse error is a usage
+    // error.
     return app.exit(error) == 0 ? kExitOk : kExitUsage;
   }
   return Serve(parser.Finish());

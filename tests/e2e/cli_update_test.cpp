@@ -134,6 +134,21 @@ TEST_F(CliUpdateTest, ATraceThatCannotBeWrittenSaysWhy) {
   }
 }
 
+TEST_F(CliUpdateTest, ATerminalShowsTheTimeLeftAndTheRate) {
+  // On a terminal the bar follows the statuses: the probes with the time left to reset the
+  // chip, then the blocks with the rate and the time left. 3000 bytes are 24 blocks.
+  StartChip();
+  dir_.Write("image.bin", TestImage(3000));
+  const ProcessResult r = RunProcess({VELMORA_CLI_PATH, "update", "--part", "KX103", "image.bin"},
+                                     dir_.path(), ErrorOutput::kTerminal);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "PASS: 8051 is successfully updated !\n");
+  EXPECT_NE(r.err.find("/600, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" s left to reset the chip"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("] 24/24 blocks, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" B/s, 0:00 left"), std::string::npos) << r.err;
+}
+
 TEST_F(CliUpdateTest, ChipThatNeverAnswers) {
   sim::SimOptions options;
   options.faults.silent = true;

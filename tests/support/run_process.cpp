@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 extern char** environ;
@@ -36,9 +38,38 @@ class Pipe {
   int fds_[2] = {-1, -1};
 };
 
-// Reads both pipes until the child has closed them, so that neither can fill up and stall it.
-void Drain(Pipe& out, Pipe& err, ProcessResult& result) {
-  std::array<pollfd, 2> fds = {{{out.read_end(), POLLIN, 0}, {err.read_end(), POLLIN, 0}}};
+// A pseudo-terminal for the child's stderr: the child writes to the slave, we read the master.
+// Reading the master gives EIO once the child has closed the slave, which ends the draining.
+class Terminal {
+ public:
+  Terminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+      throw std::runtime_error("no pseudo-terminal");
+    const char* name = ptsname(master_);
+    if (name == nullptr) throw std::runtime_error("no pseudo-terminal name");
+    slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+  }
+  ~Terminal() {
+    CloseSlave();
+    if (master_ >= 0) close(master_);
+  }
+  int master() const { return master_; }
+  int slave() const { return slave_; }
+  void CloseSlave() {
+    if (slave_ >= 0) close(slave_);
+    slave_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+// Reads both outputs until the child has closed them, so that neither can fill up and stall it.
+void Drain(int out_fd, int err_fd, ProcessResult& result) {
+  std::array<pollfd, 2> fds = {{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
   while (open > 0) {
@@ -59,13 +90,16 @@ void Drain(Pipe& out, Pipe& err, ProcessResult& result) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                         ErrorOutput error_output) {
   Pipe out, err;
+  std::optional<Terminal> terminal;
+  if (error_output == ErrorOutput::kTerminal) terminal.emplace();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out.write_end(), 1);
-  posix_spawn_file_actions_adddup2(&actions, err.write_end(), 2);
+  posix_spawn_file_actions_adddup2(&actions, terminal ? terminal->slave() : err.write_end(), 2);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
   std::vector<char*> args;
@@ -79,8 +113,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesy
 
   out.CloseWrite();
   err.CloseWrite();
+  if (terminal) terminal->CloseSlave();
   ProcessResult result;
-  Drain(out, err, result);
+  Drain(out.read_end(), terminal ? terminal->master() : err.read_end(), result);
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

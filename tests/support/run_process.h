@@ -12,9 +12,14 @@ struct ProcessResult {
   std::string err;     // everything it wrote on stderr
 };
 
+// Where the program's stderr goes: a pipe, or a terminal (a pseudo-terminal), as when a user
+// runs it.
+enum class ErrorOutput { kPipe, kTerminal };
+
 // Runs a program (argv[0] is looked up on PATH) to its end in `cwd` (empty: ours), with stdin
 // from /dev/null, and collects its output.
 ProcessResult RunProcess(const std::vector<std::string>& argv,
-                         const std::filesystem::path& cwd = {});
+                         const std::filesystem::path& cwd = {},
+                         ErrorOutput error_output = ErrorOutput::kPipe);
 
 }  // namespace velmora::testing

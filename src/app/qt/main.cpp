@@ -1,7 +1,12 @@
 // velmora: the window.
+#include <cstdio>
+
+#include "app/qt/command_line.h"
 #include "app/qt/isp_app.h"
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> code = velmora::qt::HandleInfoOptions(argc, argv, stdout))
+    return std::fflush(stdout) == 0 ? *code : 1;
   velmora::qt::CIspApp app(argc, argv);
   return app.InitInstance();
 }
