@@ -39,10 +39,13 @@ std::string BlockFigures(const ProgressState& s, int shown) {
   return text + figures;
 }
 
+// The detection steps the bar as each attempt begins: `shown - 1` attempts are over, and the
+// time they took says how long the rest will take.
 std::string AttemptFigures(const ProgressState& s, int shown) {
+  const int over = shown - 1;
   const double seconds = Seconds(s.elapsed);
-  if (shown == 0 || seconds <= 0) return {};
-  const double left = seconds / shown * (s.upper - shown);
+  if (over <= 0 || seconds <= 0) return {};
+  const double left = seconds / over * (s.upper - over);
   char figures[64];
   std::snprintf(figures, sizeof figures, ", %.1f s left to reset the chip", left);
   return figures;

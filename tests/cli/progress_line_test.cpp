@@ -16,11 +16,12 @@ struct LineCase {
 
 const LineCase kLines[] = {
     {"PlainCountsOnly", {ProgressUnit::kPlain, 3, 10, 1s, 0, 0}, " 3/10"},
-    // 60 of 600 probes in 0.18 s: 540 more take 1.62 s.
+    // The 60th attempt begins after 59 of 3 ms each: 541 more take 1.62 s.
     {"DetectionTimeLeft",
-     {ProgressUnit::kAttempts, 60, 600, 180ms, 0, 0},
+     {ProgressUnit::kAttempts, 60, 600, 177ms, 0, 0},
      " 60/600, 1.6 s left to reset the chip"},
-    {"DetectionBeforeAnyTime", {ProgressUnit::kAttempts, 1, 600, 0s, 0, 0}, " 1/600"},
+    // The first attempt has only begun: nothing to reckon from yet.
+    {"DetectionAtTheFirstAttempt", {ProgressUnit::kAttempts, 1, 600, 5ms, 0, 0}, " 1/600"},
     // 256 blocks of 128 bytes in 4 s: 8192 B/s; 98304 bytes left take 12 s.
     {"BlocksRateAndTimeLeft",
      {ProgressUnit::kBlocks, 256, 1024, 4s, 131072, 128},

@@ -136,8 +136,11 @@ TEST_F(CliUpdateTest, ATraceThatCannotBeWrittenSaysWhy) {
 
 TEST_F(CliUpdateTest, ATerminalShowsTheTimeLeftAndTheRate) {
   // On a terminal the bar follows the statuses: the probes with the time left to reset the
-  // chip, then the blocks with the rate and the time left. 3000 bytes are 24 blocks.
-  StartChip();
+  // chip (a chip reset late, after 100 probes), then the blocks with the rate and the time
+  // left. 3000 bytes are 24 blocks.
+  sim::SimOptions options;
+  options.faults.first_answered_probe = 100;
+  StartChip(options);
   dir_.Write("image.bin", TestImage(3000));
   const ProcessResult r = RunProcess({VELMORA_CLI_PATH, "update", "--part", "KX103", "image.bin"},
                                      dir_.path(), ErrorOutput::kTerminal);
