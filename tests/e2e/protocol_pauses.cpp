@@ -144,14 +144,15 @@ std::vector<PauseGaps> MeasurePauseGaps(const sim::RunReport& run) {
   const std::optional<std::size_t> erase = sim::EraseCommandAt(t);
   if (!erase) return gaps;
   // The chip's baud code is its first byte; the host reads it, pauses, re-opens and erases. The
-  // code is stamped as soon as it is written and the erase can only be stamped late: the gap
-  // is never shorter than the host's pause.
+  // code is stamped right after it is written, which a simulator descheduled in between makes
+  // late: the gap may be short by the run's wake-up jitter. (The pause itself is timed exactly
+  // in the detection's own test, over a recording port device.)
   const auto code = std::find_if(t.begin(), t.end(), [](const sim::TraceEntry& e) {
     return e.direction == sim::Direction::kToHost;
   });
   gaps.push_back({"from the baud code to the erase",
                   kBaudSwitchUs,
-                  0,
+                  WakeUpJitter(run),
                   {{t[*erase].time_us - code->time_us, 0}}});
   if (const auto blocks = sim::FindBlockExchanges(t); blocks && !blocks->empty()) {
     for (PauseGaps& block : BlockGaps(t, *erase, *blocks))
