@@ -1,7 +1,6 @@
 #include "cli/console_view.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "isp/isp_protocol.h"
 #include "isp/isp_texts.h"
@@ -49,7 +48,7 @@ void ConsoleView::CountFor(std::string_view status) {
   if (status == kDetectingStatus) {
     bar_->Count(ProgressUnit::kAttempts);
   } else if (status == kProgrammingStatus) {
-    bar_->Count(ProgressUnit::kBlocks, code_size_, BlockSize);
+    bar_->Count(ProgressUnit::kBlocks, image_ != nullptr ? image_->CodeSize : 0, BlockSize);
   } else {
     bar_->Count(ProgressUnit::kPlain);
   }
@@ -73,12 +72,6 @@ void ConsoleView::StepProgress() {
 
 void ConsoleView::SetCodeField(CodeField field, std::string_view text) {
   fields_[static_cast<int>(field)] = text;
-  // "300 Bytes": the size that the rate and the time left of a run are reckoned from.
-  if (field == CodeField::kCodeSize) {
-    std::uint32_t size = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
-    code_size_ = error == std::errc() ? size : 0;
-  }
 }
 
 void ConsoleView::ShowMessageBox(MessageKind kind, std::string_view text) {

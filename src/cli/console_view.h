@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/progress_bar.h"
+#include "image/code_image.h"
 #include "view/dialog_view.h"
 
 namespace velmora::cli {
@@ -20,6 +20,9 @@ class ConsoleView : public DialogView {
   explicit ConsoleView(bool progress_bar);
 
   [[nodiscard]] const std::string& Field(CodeField field) const;
+  // The image whose size the rate and the time left of a run are reckoned from; it must
+  // outlive its use here.
+  void WatchImage(const CodeImage* image) { image_ = image; }
   [[nodiscard]] const std::vector<std::string>& PortRows() const { return port_rows_; }
   // The row of the port list that shows `shown_name` (COM3), if any.
   [[nodiscard]] std::optional<int> FindPortRow(std::string_view shown_name) const;
@@ -51,7 +54,7 @@ class ConsoleView : public DialogView {
   void CountFor(std::string_view status);
 
   std::optional<ProgressBar> bar_;
-  std::uint32_t code_size_ = 0;  // of the image last loaded
+  const CodeImage* image_ = nullptr;
   std::optional<int> part_row_, port_row_;
   std::vector<std::string> port_rows_;
   std::string fields_[3];

@@ -47,6 +47,7 @@ int UpdateCommand::Run() {
   // 1. Start-up as the window's: settings files, part list, port probe.
   ConsoleView view(IsTerminal(stderr));
   CIspDlg dlg(view, Environment{{}, SystemDeviceTable()});
+  view.WatchImage(&dlg.Image());
   dlg.OnInitDialog();
 
   // 2. The choices of the command line replace the window's selections.

@@ -25,11 +25,15 @@ WaitClock::time_point WakeBefore(WaitClock::time_point deadline) {
   return FineTimingOnThisThread() ? deadline - kSpinWindow : deadline;
 }
 
-void SpinUntil(WaitClock::time_point deadline) {
-  // Yielding, not only looping: on a machine with few cores, the kernel's own work that moves
-  // the bytes of a serial line (and of a pseudo-terminal) must still get a core meanwhile.
-  while (WaitClock::now() < deadline)
+bool SpinUntil(WaitClock::time_point deadline, const std::function<bool()>& done) {
+  for (;;) {
+    const bool last_look = WaitClock::now() >= deadline;
+    if (done && done()) return true;
+    if (last_look) return false;
+    // Yielding, not only looping: on a machine with few cores, the kernel's own work that
+    // moves the bytes of a serial line (and of a pseudo-terminal) must still get a core.
     std::this_thread::yield();
+  }
 }
 
 }  // namespace velmora

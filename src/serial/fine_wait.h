@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 namespace velmora {
 
@@ -22,7 +23,8 @@ void LeaveFineTiming();
 // timing, the deadline itself otherwise.
 [[nodiscard]] WaitClock::time_point WakeBefore(WaitClock::time_point deadline);
 
-// Watches the clock until `deadline`; returns at once when it has passed.
-void SpinUntil(WaitClock::time_point deadline);
+// Watches the clock until `deadline`, or until `done` (none: never) says the wait is over; true
+// when `done` did. `done` is asked once more when the deadline has passed.
+bool SpinUntil(WaitClock::time_point deadline, const std::function<bool()>& done = {});
 
 }  // namespace velmora

@@ -34,10 +34,12 @@ class RunLoop {
         wire_(options.adapter_latency) {}
 
   RunOutcome Serve(const CarriedBytes& carried) {
+    host_present_published_ = port_.host_present();
+    board_.SetHostPresent(host_present_published_);
     if (!carried.bytes.empty()) HearAll(carried.bytes, carried.seen);
     while (!end_) {
       HandleEvent(port_.Wait(NextDeadline()));
-      board_.SetHostPresent(port_.host_present());
+      PublishHostPresence();
       SendDue();
       CheckTimers();
     }
@@ -52,6 +54,13 @@ class RunLoop {
     if (opened_at_) times.open_to_first_byte_us = MicrosBetween(*opened_at_, *origin_);
     times.worst_send_lateness_us = worst_send_lateness_us_;
     return times;
+  }
+
+  // Only a change goes to the board: a byte costs no lock for it.
+  void PublishHostPresence() {
+    if (port_.host_present() == host_present_published_) return;
+    host_present_published_ = port_.host_present();
+    board_.SetHostPresent(host_present_published_);
   }
 
   void HandleEvent(PortEvent event) {
@@ -186,6 +195,7 @@ class RunLoop {
   std::optional<SimTime> host_left_at_;
   std::optional<SimTime> opened_at_;  // the host's open before the run's first byte
   std::int64_t worst_send_lateness_us_ = 0;
+  bool host_present_published_ = true;  // as the board last heard it
   std::optional<RunEnd> end_;
   CarriedBytes carried_;
 };

@@ -69,19 +69,12 @@ std::int64_t Median(std::vector<std::int64_t> values) {
   return *middle;
 }
 
-std::vector<std::int64_t> Measured(const PauseGaps& pause) {
+// The gaps as measured, or each with what a late stamp of its first byte excuses: a run of one
+// block has a single gap per pause, and a late read must not fail its median either.
+std::vector<std::int64_t> GapValues(const PauseGaps& pause, bool with_excuse) {
   std::vector<std::int64_t> values;
   for (const PauseGap& gap : pause.gaps)
-    values.push_back(gap.measured_us);
-  return values;
-}
-
-// Each gap with what a late stamp of its first byte excuses: a run of one block has a single
-// gap per pause, and a late read must not fail its median either.
-std::vector<std::int64_t> Excused(const PauseGaps& pause) {
-  std::vector<std::int64_t> values;
-  for (const PauseGap& gap : pause.gaps)
-    values.push_back(gap.measured_us + gap.excused_us);
+    values.push_back(gap.measured_us + (with_excuse ? gap.excused_us : 0));
   return values;
 }
 
@@ -181,7 +174,7 @@ std::string PauseBreaches(const sim::RunReport& run) {
     if (short_gaps > kGapsShown) {
       AppendLine(breaches, "%s: %zu gaps short in all\n", pause.where.c_str(), short_gaps);
     }
-    const std::int64_t median = Median(Excused(pause));
+    const std::int64_t median = Median(GapValues(pause, true));
     if (median < pause.least_us - pause.median_slack_us) {
       AppendLine(breaches, "%s: the median gap, %lld us with its excuse, is short of %lld us\n",
                  pause.where.c_str(), static_cast<long long>(median),
@@ -195,7 +188,7 @@ std::string DescribePauseGaps(const std::vector<PauseGaps>& gaps) {
   std::string text;
   for (const PauseGaps& pause : gaps) {
     if (pause.gaps.empty()) continue;
-    std::vector<std::int64_t> sorted = Measured(pause);
+    std::vector<std::int64_t> sorted = GapValues(pause, false);
     std::sort(sorted.begin(), sorted.end());
     std::int64_t unexcused = 0;
     for (const PauseGap& gap : pause.gaps)

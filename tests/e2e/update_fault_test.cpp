@@ -155,13 +155,8 @@ TEST_P(SlowAnswer, IsFoundByALaterAttempt) {
   GetParam().fault(options.faults);
   StartChip(options);
   StartWindow();
-  const std::vector<std::uint8_t> image = TestImage(200);
-  LoadFile(image);
-  SelectPart("KX101");
-  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
+  const sim::RunReport run = PassingRun(TestImage(200), "KX101");
   EXPECT_EQ(view_.boxes, Boxes{kPass});
-  const sim::RunReport run = ChipRun();
-  EXPECT_EQ(run.image, image);
   EXPECT_GE(LeadingProbes(run.transcript), GetParam().min_probes);
 }
 

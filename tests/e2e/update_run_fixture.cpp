@@ -33,6 +33,16 @@ void UpdateRunTest::SelectPart(std::string_view name) {
   view_.part_selection = static_cast<int>(*row);
 }
 
+sim::RunReport UpdateRunTest::PassingRun(const std::vector<std::uint8_t>& image,
+                                         std::string_view part) {
+  LoadFile(image);
+  SelectPart(part);
+  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
+  sim::RunReport run = ChipRun();
+  EXPECT_EQ(run.image, image);
+  return run;
+}
+
 sim::RunReport UpdateRunTest::ChipRun(std::chrono::milliseconds timeout) {
   std::optional<sim::RunReport> run = chip_->WaitForRunEnd(timeout);
   if (!run) {

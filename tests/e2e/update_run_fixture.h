@@ -26,6 +26,9 @@ class UpdateRunTest : public ::testing::Test {
   // Load File with a file of these bytes.
   void LoadFile(const std::vector<std::uint8_t>& bytes, const std::string& name = "code.bin");
   void SelectPart(std::string_view name);
+  // Loads `image`, selects `part` and updates: the run must pass and program `image`. The run
+  // the chip saw.
+  sim::RunReport PassingRun(const std::vector<std::uint8_t>& image, std::string_view part);
   // The run the chip saw; fails the test when none ended in time.
   sim::RunReport ChipRun(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 

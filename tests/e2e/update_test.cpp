@@ -44,16 +44,10 @@ TEST_P(CleanRun, ProgramsTheImageWithTheExactBytes) {
   // own open is noticed and timed.
   ASSERT_TRUE(chip_->WaitUntilHostAway(2s));
   const std::vector<std::uint8_t> image = TestImage(c.size);
-  LoadFile(image);
-  SelectPart(c.part);
-
-  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
+  const sim::RunReport run = PassingRun(image, c.part);
   EXPECT_EQ(view_.boxes, Boxes{kPass});
-
-  const sim::RunReport run = ChipRun();
   EXPECT_EQ(run.end, sim::RunEnd::kFinished);
   EXPECT_EQ(run.baud, c.rate);
-  EXPECT_EQ(run.image, image);
   std::size_t probes = 0;
   const sim::Transcript transcript = ProbesInFront(run.transcript, probes);
   EXPECT_GE(probes, 1u);
@@ -92,11 +86,7 @@ TEST_F(UpdateRunTest, UsbAdapterLatencyLetsProbesPassTheCode) {
   StartChip(options);
   StartWindow();
   const std::vector<std::uint8_t> image = TestImage(300);
-  LoadFile(image);
-  SelectPart("KX103");
-  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
-  const sim::RunReport run = ChipRun();
-  EXPECT_EQ(run.image, image);
+  const sim::RunReport run = PassingRun(image, "KX103");
   std::size_t probes = 0;
   const sim::Transcript transcript = ProbesInFront(run.transcript, probes);
   EXPECT_GE(probes, 2u);
@@ -115,12 +105,7 @@ TEST_F(UpdateRunTest, AChipThatAnswersAtOnceSeesEveryPause) {
   options.erase_time = sim::Nanos{};
   StartChip(options);
   StartWindow();
-  const std::vector<std::uint8_t> image = TestImage(10);
-  LoadFile(image);
-  SelectPart("KX101");
-  EXPECT_EQ(dlg_->OnUpdate(), UpdateOutcome::kPassed);
-  const sim::RunReport run = ChipRun();
-  EXPECT_EQ(run.image, image);
+  const sim::RunReport run = PassingRun(TestImage(10), "KX101");
   EXPECT_EQ(PauseBreaches(run), "") << DescribePauseGaps(MeasurePauseGaps(run));
 }
 

@@ -47,11 +47,12 @@ WaitResult WaitForFd(int fd, short events, const Deadline& deadline, PortError& 
   // the time-out ends on time, and a byte that comes in that stretch is taken at once.
   const WaitResult slept = PollUntil(fd, events, WakeBefore(*deadline), error);
   if (slept != WaitResult::kTimedOut) return slept;
-  for (;;) {
-    const bool last_look = Clock::now() >= *deadline;
-    const WaitResult looked = PollUntil(fd, events, Clock::now(), error);
-    if (looked != WaitResult::kTimedOut || last_look) return looked;
-  }
+  WaitResult looked = WaitResult::kTimedOut;
+  SpinUntil(*deadline, [&] {
+    looked = PollUntil(fd, events, Clock::now(), error);
+    return looked != WaitResult::kTimedOut;
+  });
+  return looked;
 }
 
 }  // namespace velmora::posix
