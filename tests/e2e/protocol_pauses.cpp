@@ -27,6 +27,14 @@ constexpr std::int64_t kAfterSumByteUs = 1'000;
 // within this of the host's pause.
 constexpr std::int64_t kReadMedianSlackUs = 100;
 
+// A byte of the host's can also reach the simulator late on its way through the kernel (the
+// pseudo-terminal hands bytes on in a worker of its own), with no trace in the gaps before it:
+// one short gap in a hundred, and at least one, is such a stray. A pause shortened in every
+// block fails the median; one left out now and then fails the count.
+std::size_t StraysAllowed(const PauseGaps& pause) {
+  return 1 + pause.gaps.size() / 100;
+}
+
 // Short gaps listed one by one in a breach; the rest are counted.
 constexpr std::size_t kGapsShown = 3;
 
@@ -160,18 +168,20 @@ std::string PauseBreaches(const sim::RunReport& run) {
   for (const PauseGaps& pause : MeasurePauseGaps(run)) {
     if (pause.gaps.empty()) continue;
     std::size_t short_gaps = 0;
+    std::string listed;
     for (std::size_t i = 0; i < pause.gaps.size(); ++i) {
       const PauseGap& gap = pause.gaps[i];
       const std::int64_t allowed = jitter + gap.excused_us;
       if (gap.measured_us >= pause.least_us - allowed) continue;
       // The first few tell the story; a pause that is short everywhere would fill pages.
       if (++short_gaps <= kGapsShown) {
-        AppendLine(breaches, "%s, gap %zu: %lld us, short of %lld us by more than %lld us\n",
+        AppendLine(listed, "%s, gap %zu: %lld us, short of %lld us by more than %lld us\n",
                    pause.where.c_str(), i, static_cast<long long>(gap.measured_us),
                    static_cast<long long>(pause.least_us), static_cast<long long>(allowed));
       }
     }
-    if (short_gaps > kGapsShown) {
+    if (short_gaps > StraysAllowed(pause)) {
+      breaches += listed;
       AppendLine(breaches, "%s: %zu gaps short in all\n", pause.where.c_str(), short_gaps);
     }
     const std::int64_t median = Median(GapValues(pause, true));

@@ -39,7 +39,9 @@ struct PauseGaps {
 // wake-up jitter, as the run measured it on the chip's own bytes, and never less than this.
 inline constexpr std::int64_t kWakeUpJitterFloorUs = 300;
 
-// One line for each pause that a run did not keep; empty when it kept them all.
+// One line for each pause that a run did not keep; empty when it kept them all. A pause is not
+// kept when the median of its gaps falls short, or when more than one gap in a hundred (and
+// more than one in all) falls short beyond its allowance.
 [[nodiscard]] std::string PauseBreaches(const sim::RunReport& run);
 
 // The gaps' spread by pause, one line each, for a message.
