@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/file_open.h"
+#include "app/file_replace.h"
 
 namespace velmora {
 namespace {
@@ -48,17 +49,8 @@ FileContents ReadFileHead(const std::string& path, std::size_t count) {
 
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
                     std::error_code& error) {
-  FileHandle file = OpenFile(path, "wb", error);
-  if (!file) return false;
-  ClearFileError();
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (!written) error = LastFileError();
-  // The close flushes: a full disk may only show here.
-  if (std::fclose(file.release()) != 0 && written) {
-    error = LastFileError();
-    return false;
-  }
-  return written;
+  FileReplacement replacement(path);
+  return replacement.Stage(bytes, error) && replacement.Commit(error);
 }
 
 }  // namespace velmora

@@ -26,8 +26,9 @@ struct FileContents {
 // Reads the first `count` bytes of a file (fewer when it is shorter); the rest is not read.
 [[nodiscard]] FileContents ReadFileHead(const std::string& path, std::size_t count);
 
-// Creates the file or empties an existing one, writes the bytes and closes it. False, with the
-// system's reason in `error`, when any of that fails.
+// Gives the file the bytes as its whole contents, in one step (file_replace.h): a crash on the
+// way leaves the old contents, never an empty file. False, with the system's reason in `error`,
+// when that fails; the file then keeps what it held.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
                                   std::error_code& error);
 

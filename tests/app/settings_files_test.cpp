@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "app/file_replace.h"
 #include "app/utf8_path.h"
 #include "support/fake_view.h"
 #include "support/temp_dir.h"
@@ -126,6 +133,84 @@ TEST_F(SettingsFilesTest, SettingsFolderIsTheWorkingFolderAtCapture) {
   SavePartSetting(settings_, 4, view_);
   EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{4});
 }
+
+TEST_F(SettingsFilesTest, AReplacementTakesTheFilesPlaceOnlyWhenCommitted) {
+  // Until the rename, the file keeps its old contents and the new ones wait beside it; an
+  // uncommitted replacement leaves nothing behind.
+  const std::filesystem::path file = dir_.Write("GUI.LOG", std::vector<std::uint8_t>{7});
+  std::error_code error;
+  {
+    FileReplacement replacement(Utf8FromPath(file));
+    ASSERT_TRUE(replacement.Stage(std::vector<std::uint8_t>{9}, error)) << error.message();
+    EXPECT_EQ(ReadFileBytes(file), std::vector<std::uint8_t>{7});
+    EXPECT_EQ(ReadFileBytes(PathFromUtf8(replacement.StagedPath())), std::vector<std::uint8_t>{9});
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+  FileReplacement replacement(Utf8FromPath(file));
+  ASSERT_TRUE(replacement.Stage(std::vector<std::uint8_t>{9}, error));
+  ASSERT_TRUE(replacement.Commit(error)) << error.message();
+  EXPECT_EQ(ReadFileBytes(file), std::vector<std::uint8_t>{9});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+}
+
+TEST_F(SettingsFilesTest, AFolderInTheFilesPlaceIsAFileThatCannotBeWritten) {
+  std::filesystem::create_directory(dir_.path() / "GUI.LOG");
+  SavePartSetting(settings_, 3, view_);
+  EXPECT_EQ(view_.boxes, std::vector<std::string>{"ERROR: 'GUI.LOG' cannot be created !"});
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "GUI.LOG"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1)
+      << "no staged file left behind";
+}
+
+#ifndef _WIN32
+TEST_F(SettingsFilesTest, ACrashWhileSavingLeavesTheOldContents) {
+  // A process that dies after writing the new contents and before the rename: the file keeps
+  // its old byte, so the next start selects the part of before, not the first one.
+  const std::filesystem::path file = dir_.Write("GUI.LOG", std::vector<std::uint8_t>{7});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FileReplacement replacement(Utf8FromPath(file));
+    std::error_code error;
+    const bool staged = replacement.Stage(std::vector<std::uint8_t>{9}, error);
+    ::_exit(staged ? 0 : 1);  // no destructor, no rename: as a crash leaves it
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFileBytes(file), std::vector<std::uint8_t>{7});
+  settings_ = Settings{dir_.path(), {}, 0};
+  LoadPartSetting(settings_, view_);
+  EXPECT_EQ(settings_.SavedPartIndex, 7);
+}
+
+TEST_F(SettingsFilesTest, APipeOrALinkInTheFilesPlaceIsReplacedNotUsed) {
+  // A pipe would hang start-up in its open; start-up reads no pipe and puts a file of its own
+  // in its place.
+  ASSERT_EQ(::mkfifo((dir_.path() / "ComPort.LOG").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir_.path() / "GUI.LOG").c_str(), 0600), 0);
+  EXPECT_FALSE(StartUp());
+  EXPECT_TRUE(view_.boxes.empty());
+  for (const char* name : {"ComPort.LOG", "GUI.LOG"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(dir_.path() / name)));
+  }
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "ComPort.LOG"), Bytes("\\\\.\\COM1"));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{0x02});
+
+  // A link would carry a save to wherever it points: the save replaces the link instead.
+  const std::filesystem::path elsewhere = dir_.Write("elsewhere", std::string("keep"));
+  std::filesystem::remove(dir_.path() / "GUI.LOG");
+  std::filesystem::create_symlink(elsewhere, dir_.path() / "GUI.LOG");
+  SavePartSetting(settings_, 5, view_);
+  EXPECT_TRUE(view_.boxes.empty());
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(std::filesystem::symlink_status(dir_.path() / "GUI.LOG")));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "GUI.LOG"), std::vector<std::uint8_t>{5});
+  EXPECT_EQ(ReadFileBytes(elsewhere), Bytes("keep"));
+}
+#endif
 
 }  // namespace
 }  // namespace velmora
