@@ -23,6 +23,8 @@ std::string_view OutcomeName(UpdateOutcome outcome) {
       return "failed";
     case UpdateOutcome::kPassed:
       return "passed";
+    case UpdateOutcome::kStopped:
+      return "stopped";
   }
   return "?";
 }

@@ -15,6 +15,9 @@ inline constexpr std::string_view kCodeSizeTooLarge = "Code size is too large !"
 inline constexpr std::string_view kNotReady = "8051 not ready !";
 inline constexpr std::string_view kProgramError = "Program error, please try again !";
 inline constexpr std::string_view kUpdated = "8051 is successfully updated !";
+// The status of a run that was asked to stop (a signal to the process) before it was over.
+inline constexpr std::string_view kStoppedStatus =
+    "Update 8051... stopped, the chip is not programmed !";
 
 // Settings files.
 inline constexpr std::string_view kPortFileName = "ComPort.LOG";

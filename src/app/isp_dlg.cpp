@@ -99,14 +99,18 @@ bool CIspDlg::PrepareRun() {
 }
 
 UpdateOutcome CIspDlg::OnUpdate() {
+  // A stop that came before the run leaves even GUI.LOG as it was.
+  if (run_.StopRequested()) return EndStoppedRun();
   if (!PrepareRun()) return UpdateOutcome::kNotRun;
   const FineTimerScope fine_timer;
   // Find the chip, erase and program it.
   if (!DetectTarget(run_, port_, ports_.rows, view_)) {
+    if (run_.StopRequested()) return EndStoppedRun();
     view_.ReportError(kNotReady);
     return UpdateOutcome::kFailed;
   }
   if (!ProgramTarget(run_, port_, image_->Bytes(), view_)) {
+    if (run_.StopRequested()) return EndStoppedRun();
     view_.ReportError(kProgramError);
     return UpdateOutcome::kFailed;
   }
@@ -114,6 +118,14 @@ UpdateOutcome CIspDlg::OnUpdate() {
   view_.ReportPass(kUpdated);
   FinishRun();
   return UpdateOutcome::kPassed;
+}
+
+UpdateOutcome CIspDlg::EndStoppedRun() {
+  // Closed here rather than by the next run: a process that ends now must leave the port as
+  // others expect it.
+  port_.CloseComPort();  // gives false when none was open, which is as good
+  view_.SetStatus(kStoppedStatus);
+  return UpdateOutcome::kStopped;
 }
 
 void CIspDlg::FinishRun() {

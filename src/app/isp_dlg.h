@@ -23,7 +23,7 @@ struct Environment {
 };
 
 // How an Update run ended, for a front end that needs to know (the console's exit code).
-enum class UpdateOutcome { kNotRun, kFailed, kPassed };
+enum class UpdateOutcome { kNotRun, kFailed, kPassed, kStopped };
 
 // The main window's logic, shared by every front end: start-up, Load File and Update. It owns
 // the program's state; the front end is only the view.
@@ -44,6 +44,10 @@ class CIspDlg {
 
   // Shows every byte of the runs to `observer` (none: nobody); for the console's trace.
   void ObservePort(PortObserver* observer);
+  // Runs end early once `stop` is requested (none: they never do): between two exchanges with
+  // the chip, the port closed, no box, the settings left as they were, and the outcome
+  // kStopped. It must outlive its use here.
+  void ObserveStop(const StopRequest* stop) { run_.stop_request = stop; }
 
   [[nodiscard]] const CodeImage& Image() const { return *image_; }
   [[nodiscard]] const Settings& SavedSettings() const { return settings_; }
@@ -59,6 +63,8 @@ class CIspDlg {
   bool PrepareRun();
   // The finish exchange, the port closed, and the port shown and saved.
   void FinishRun();
+  // A run asked to stop: the port closed and the user told.
+  UpdateOutcome EndStoppedRun();
 
   DialogView& view_;
   Environment environment_;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "isp/stop_request.h"
+
 namespace velmora::cli {
 
 // One subcommand of velmora-cli: it declares its options on the parser, and runs when the
@@ -17,7 +19,8 @@ class Command {
   [[nodiscard]] virtual int Run() = 0;
 };
 
-// Every subcommand, in the order that --help lists them.
-[[nodiscard]] std::vector<std::unique_ptr<Command>> MakeCommands();
+// Every subcommand, in the order that --help lists them. A command that talks to a chip ends
+// its run early once `stop` is requested; the others are short and run to their end.
+[[nodiscard]] std::vector<std::unique_ptr<Command>> MakeCommands(const StopRequest& stop);
 
 }  // namespace velmora::cli

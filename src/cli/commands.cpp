@@ -6,12 +6,12 @@
 
 namespace velmora::cli {
 
-std::vector<std::unique_ptr<Command>> MakeCommands() {
+std::vector<std::unique_ptr<Command>> MakeCommands(const StopRequest& stop) {
   std::vector<std::unique_ptr<Command>> commands;
   commands.push_back(std::make_unique<InfoCommand>());
   commands.push_back(std::make_unique<PartsCommand>());
   commands.push_back(std::make_unique<PortsCommand>());
-  commands.push_back(std::make_unique<UpdateCommand>());
+  commands.push_back(std::make_unique<UpdateCommand>(stop));
   return commands;
 }
 

@@ -1,17 +1,23 @@
 // velmora-cli: the programming tool from a terminal.
+#include "app/process_signals.h"
 #include "cli/command.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 
-int main(int argc, char** argv) {
-  using namespace velmora::cli;
+namespace {
+
+using namespace velmora;
+using namespace velmora::cli;
+
+// Parses the command line and runs the command it names; gives the command's exit code.
+int RunCommandLine(int argc, char** argv, const StopRequest& stop) {
   CLI::App app{"Velmora: programs 8051-family microcontrollers through their serial boot loader.",
                "velmora-cli"};
   app.set_version_flag("--version", "velmora-cli " VELMORA_VERSION);
   app.require_subcommand(1);
   app.footer("Run 'velmora-cli COMMAND --help' for the options of one command.");
 
-  auto commands = MakeCommands();
+  auto commands = MakeCommands(stop);
   std::vector<std::pair<CLI::App*, Command*>> parsers;
   for (auto& command : commands)
     parsers.emplace_back(command->Register(app), command.get());
@@ -35,4 +41,19 @@ int main(int argc, char** argv) {
     if (parser->parsed()) return command->Run();
   }
   return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First of all, before any thread: Ctrl-C, a closed terminal or a session's end stop a run
+  // between two exchanges, the port is given back, and the process ends with the signal's
+  // status; a closed output pipe fails writes instead of killing the run.
+  ProcessSignals signals;
+  IgnoreBrokenPipes();
+  StopRequest stop;
+  signals.SetHandler([&stop](int signal) { stop.Request(signal); });
+  const int code = RunCommandLine(argc, argv, stop);
+  signals.SetHandler(nullptr);
+  return ExitStatus(code, stop);
 }

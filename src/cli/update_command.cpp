@@ -74,7 +74,9 @@ int UpdateCommand::Run() {
     return kExitFailure;
   }
   if (trace_) dlg.ObservePort(&trace);
+  dlg.ObserveStop(&stop_);
   const UpdateOutcome outcome = dlg.OnUpdate();
+  dlg.ObserveStop(nullptr);
   dlg.ObservePort(nullptr);
   if (!trace.Close(error)) std::fprintf(stderr, "velmora-cli update: %s\n", error.c_str());
   return outcome == UpdateOutcome::kPassed ? kExitOk : kExitFailure;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "isp/stop_request.h"
 
 namespace velmora::cli {
 
@@ -11,6 +12,8 @@ namespace velmora::cli {
 // the window's start-up and its Update run, with the settings files of the current folder.
 class UpdateCommand : public Command {
  public:
+  // The run ends early, the orderly way, once `stop` is requested.
+  explicit UpdateCommand(const StopRequest& stop) : stop_(stop) {}
   CLI::App* Register(CLI::App& app) override;
   [[nodiscard]] int Run() override;
 
@@ -18,6 +21,7 @@ class UpdateCommand : public Command {
   std::optional<std::string> part_, port_, trace_;
   std::string format_ = "auto";
   std::string file_;
+  const StopRequest& stop_;
 };
 
 }  // namespace velmora::cli

@@ -9,7 +9,7 @@
 namespace velmora {
 namespace {
 
-enum class ProbeOutcome { kFound, kExhausted, kReopenFailed };
+enum class ProbeOutcome { kFound, kExhausted, kReopenFailed, kStopped };
 
 // Shows a box for a port failure, and the system's reason below it where the view has room.
 void ReportPortFailure(std::string_view text, const ComPortName& name, const SerialPort& port,
@@ -36,10 +36,12 @@ bool Reopen(const ComPortName& name, SerialPort& port) {
 
 // The probe loop. Nothing here but the exchange itself: the user's window for resetting the
 // chip is 600 attempts of about 3 ms each.
-ProbeOutcome ProbeForBootLoader(const ComPortName& name, SerialPort& port, DialogView& view,
+ProbeOutcome ProbeForBootLoader(const IspRun& run, SerialPort& port, DialogView& view,
                                 std::uint32_t& baud) {
+  const ComPortName& name = run.CurrentPortName;
   bool dtr_pulse_pending = true;
   for (std::uint32_t attempt = 0; attempt < DetectAttempts; ++attempt) {
+    if (run.StopRequested()) return ProbeOutcome::kStopped;
     // One step of the bar per attempt.
     view.StepProgress();
     // A DTR pulse before the first probe only, not again after a re-open; a line without
@@ -96,12 +98,15 @@ bool DetectTarget(IspRun& run, SerialPort& port, std::span<const ComPortName> po
 
   // Probe.
   std::uint32_t baud = 0;
-  switch (ProbeForBootLoader(run.CurrentPortName, port, view, baud)) {
+  switch (ProbeForBootLoader(run, port, view, baud)) {
     case ProbeOutcome::kReopenFailed:
       ReportPortFailure(kPortCannotBeReopened, run.CurrentPortName, port, view);
       return false;
     case ProbeOutcome::kExhausted:
       view.SetStatus(kNotFoundStatus);
+      port.CloseComPort();
+      return false;
+    case ProbeOutcome::kStopped:
       port.CloseComPort();
       return false;
     case ProbeOutcome::kFound:
@@ -112,6 +117,7 @@ bool DetectTarget(IspRun& run, SerialPort& port, std::span<const ComPortName> po
   view.SetStatus(kDetectedStatus);
   PauseMs(kBaudSwitchPauseMs);
   port.CloseComPort();
+  if (run.StopRequested()) return false;
   if (!port.OpenComPort(run.CurrentPortName, baud, kProgramTimeoutMs)) {
     ReportPortFailure(kBaudRateSettingError, run.CurrentPortName, port, view);
     return false;

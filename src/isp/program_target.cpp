@@ -52,6 +52,7 @@ bool ProgramTarget(const IspRun& run, SerialPort& port, std::span<const std::uin
   assert(image.size() == std::size_t{run.BlockCount} * BlockSize + run.TailSize);
 
   // Erase; only a refusal by the chip has a box here.
+  if (run.StopRequested()) return false;
   switch (Erase(port)) {
     case EraseOutcome::kNoAnswer:
       return false;
@@ -71,6 +72,7 @@ bool ProgramTarget(const IspRun& run, SerialPort& port, std::span<const std::uin
   // The full blocks, then the partial one; the chip places them one after another from
   // address 0. The first refusal ends the run: nothing more is sent.
   for (std::uint32_t k = 0; k < run.Blocks(); ++k) {
+    if (run.StopRequested()) return false;
     const std::size_t length = k < run.BlockCount ? BlockSize : run.TailSize;
     if (!SendProgramBlock(port, image.subspan(std::size_t{k} * BlockSize, length))) return false;
     view.StepProgress();

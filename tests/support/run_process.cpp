@@ -119,6 +119,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesy
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.killed = WIFSIGNALED(status);
   return result;
 }
 

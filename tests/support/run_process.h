@@ -7,9 +7,10 @@
 namespace velmora::testing {
 
 struct ProcessResult {
-  int exit_code = -1;  // the exit status, or 128 + signal when it was killed
-  std::string out;     // everything it wrote on stdout
-  std::string err;     // everything it wrote on stderr
+  int exit_code = -1;   // the exit status, or 128 + signal when it was killed
+  bool killed = false;  // a signal ended it (it did not exit by itself)
+  std::string out;      // everything it wrote on stdout
+  std::string err;      // everything it wrote on stderr
 };
 
 // Where the program's stderr goes: a pipe, or a terminal (a pseudo-terminal), as when a user
