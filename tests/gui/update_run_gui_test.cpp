@@ -3,6 +3,7 @@
 // sees them.
 #include <QSignalSpy>
 #include <QTest>
+#include <csignal>
 
 #include "app/qt/qt_text.h"
 #include "box_watcher.h"
@@ -43,6 +44,8 @@ class UpdateRunGuiTest : public QObject {
   void failedRunShowsBothBoxesInOrder();
   void inputDuringARunStartsNothing();
   void closeDuringARunWaitsForItsEnd();
+  void endSignalStopsTheRunThenTheWindow_data();
+  void endSignalStopsTheRunThenTheWindow();
 
  private:
   // The chip as COM1 of the settings folder, then the window with `image` loaded for KX111.
@@ -221,6 +224,55 @@ void UpdateRunGuiTest::closeDuringARunWaitsForItsEnd() {
   const std::optional<sim::RunReport> run = chip_->WaitForRunEnd(5s);
   QVERIFY(run.has_value());
   QCOMPARE(run->end, sim::RunEnd::kFinished);
+}
+
+void UpdateRunGuiTest::endSignalStopsTheRunThenTheWindow_data() {
+  QTest::addColumn<bool>("box_up");
+  QTest::newRow("while programming") << false;
+  QTest::newRow("while the pass box waits") << true;
+}
+
+void UpdateRunGuiTest::endSignalStopsTheRunThenTheWindow() {
+  // A session that ends sends SIGTERM: the run stops between two blocks (or, once the pass box
+  // is up, that box closes and the run ends), no box waits for a user who has gone, and the
+  // window ends without waiting for anyone.
+  QFETCH(bool, box_up);
+  sim::SimOptions options;
+  options.block_time = 20ms;
+  const std::vector<std::uint8_t> image = TestImage(64 * 128);
+  StartRun(image, options);
+  TempDir::WriteTo(dir_->path() / "ComPort.LOG", {'\\', '\\', '.', '\\', 'C', 'O', 'M', '9'});
+  if (box_up) {
+    boxes_->SetCloseRule([this](const SeenBox&) {
+      ui_->window().PostEndSignal(SIGTERM);
+      return false;  // the user does not close it: the signal must
+    });
+  }
+  ClickUpdate();
+  if (!box_up) {
+    QVERIFY(
+        QTest::qWaitFor([this] { return chip_->CurrentRun().blocks_written >= 3; }, kRunTimeoutMs));
+    ui_->window().PostEndSignal(SIGTERM);
+  }
+  QVERIFY(WaitForRunEnd());
+  QTRY_VERIFY(!ui_->window().isVisible());
+  QCOMPARE(boxes_->Lines(), box_up ? QStringList{kPass} : QStringList{});
+  const std::optional<sim::RunReport> run = chip_->WaitForRunEnd(5s);
+  QVERIFY(run.has_value());
+  if (box_up) {
+    // Programmed whole: the finish exchange and the stored port follow as after any pass.
+    QCOMPARE(run->end, sim::RunEnd::kFinished);
+    QCOMPARE(ReadFileBytes(dir_->path() / "ComPort.LOG"),
+             std::vector<std::uint8_t>({'\\', '\\', '.', '\\', 'C', 'O', 'M', '1'}));
+  } else {
+    QCOMPARE(run->end, sim::RunEnd::kHostLeft);
+    QVERIFY(run->blocks_written < 64);
+    QCOMPARE(ui_->controls().status->text(),
+             QString("Update 8051... stopped, the chip is not programmed !"));
+    QCOMPARE(ReadFileBytes(dir_->path() / "ComPort.LOG"),
+             std::vector<std::uint8_t>({'\\', '\\', '.', '\\', 'C', 'O', 'M', '9'}));
+  }
+  QVERIFY(!ui_->window().Logic().Port().IsOpen());
 }
 
 }  // namespace velmora::testing

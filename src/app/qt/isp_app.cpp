@@ -14,11 +14,17 @@ CIspApp::CIspApp(int& argc, char** argv) : QApplication(argc, argv) {
   setWindowIcon(ProgramIcon());
 }
 
-int CIspApp::InitInstance() {
+int CIspApp::InitInstance(ProcessSignals& end_signals) {
   MainWindow window(Environment{{}, SystemDeviceTable()});
+  // A signal ends a run as a failed run ends, then the window; the window's own thread does it.
+  end_signals.SetHandler([&window](int signal) { window.PostEndSignal(signal); });
   window.OnInitDialog();
-  window.exec();  // how the window ended makes no difference
-  return 0;
+  // A signal during start-up (its boxes close at once) ends the program before the window
+  // shows; a later one ends the window.
+  if (!end_signals.First()) window.exec();  // how the window ended makes no difference
+  end_signals.SetHandler(nullptr);
+  const std::optional<int> signal = end_signals.First();
+  return signal ? ExitStatusForSignal(*signal) : 0;
 }
 
 }  // namespace velmora::qt

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "app/process_signals.h"
+
 namespace velmora::qt {
 
 // The application: one main window, run until it ends; then the program ends.
@@ -11,8 +13,9 @@ class CIspApp : public QApplication {
  public:
   CIspApp(int& argc, char** argv);
 
-  // Start-up of the main window, then the window until it ends. The program's exit code.
-  int InitInstance();
+  // Start-up of the main window, then the window until it ends. The program's exit code: 0, or
+  // the status of the end signal (`end_signals`) that closed the window.
+  int InitInstance(ProcessSignals& end_signals);
 };
 
 }  // namespace velmora::qt

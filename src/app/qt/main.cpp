@@ -7,6 +7,9 @@
 int main(int argc, char** argv) {
   if (const std::optional<int> code = velmora::qt::HandleInfoOptions(argc, argv, stdout))
     return std::fflush(stdout) == 0 ? *code : 1;
+  // Before Qt starts threads of its own: they must inherit the blocked end signals.
+  velmora::ProcessSignals end_signals;
+  velmora::IgnoreBrokenPipes();
   velmora::qt::CIspApp app(argc, argv);
-  return app.InitInstance();
+  return app.InitInstance(end_signals);
 }

@@ -49,6 +49,7 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
   connect(controls_.exit, &QPushButton::clicked, this, &MainWindow::OnExit);
   qApp->installEventFilter(&input_filter_);
   controls_.load_file->setFocus();
+  logic_.ObserveStop(&stop_);
 }
 
 MainWindow::~MainWindow() {
@@ -104,6 +105,23 @@ void MainWindow::EndRun() {
 }
 
 void MainWindow::OnExit() {
+  reject();
+}
+
+void MainWindow::PostEndSignal(int signal) {
+  // The run hears of it at once, from this thread; the window on its own thread.
+  stop_.Request(signal);
+  PostToWindow(this, [this, signal] { OnEndSignal(signal); });
+}
+
+void MainWindow::OnEndSignal(int) {
+  ending_ = true;
+  // A box, the open-file dialog or the About box waits for a user who may be gone (a session
+  // that ends): each closes as if cancelled.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog != nullptr && dialog != this && dialog->isVisible()) dialog->reject();
+  }
   reject();
 }
 
@@ -244,6 +262,7 @@ std::optional<std::string> MainWindow::AskCodeFilePath() {
 void MainWindow::ShowMessageBox(MessageKind kind, std::string_view text) {
   const bool error = kind == MessageKind::kError;
   CallOnWindow(this, [this, error, text = ToQString(text)] {
+    if (ending_) return;  // nobody may be there to close it
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon,
                     ToQString(error ? kErrorCaption : kPassCaption), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);

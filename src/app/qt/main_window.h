@@ -38,6 +38,10 @@ class MainWindow : public QDialog, public DialogView {
   void OnInitDialog();
   // A command of the window menu: ids 16 to 31 open the About box; no other has work here.
   void OnSysCommand(unsigned command_id);
+  // A signal asked the program to end (from any thread): a run in progress stops between two
+  // exchanges, the boxes that are open close and no more come, and the window ends once the
+  // command in progress has ended.
+  void PostEndSignal(int signal);
   // The open-file dialog of Load File; tests put a chooser of their own in its place.
   void SetFileChooser(FileChooser chooser) { choose_file_ = std::move(chooser); }
 
@@ -82,6 +86,7 @@ class MainWindow : public QDialog, public DialogView {
   void OnUpdate();
   void OnExit();
   void EndRun();
+  void OnEndSignal(int signal);
   void ShowProgress();
   void AddRow(QComboBox& list, std::string_view text);
   void SelectRow(QComboBox& list, std::optional<int> row);
@@ -89,6 +94,8 @@ class MainWindow : public QDialog, public DialogView {
   void CenterOnScreen();
 
   CommandGate gate_;
+  StopRequest stop_;     // set by an end signal; the runs look at it
+  bool ending_ = false;  // an end signal came: no more boxes
   MainWindowControls controls_;
   RunInputFilter input_filter_;
   FileChooser choose_file_;
