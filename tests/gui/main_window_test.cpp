@@ -1,5 +1,7 @@
 // The main window as a user meets it: start-up from the settings files and the ports/ folder,
 // the controls of the table, Load File, the keys that end the window, the lists, the About box.
+#include <fnmatch.h>
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QFileDialog>
@@ -68,6 +70,8 @@ class MainWindowTest : public QObject {
   void aboutBox_data();
   void aboutBox();
   void openFileDialog();
+  void filtersMatchAnyCase_data();
+  void filtersMatchAnyCase();
   void screenshot();
 
  private:
@@ -426,11 +430,11 @@ void MainWindowTest::aboutBox() {
 }
 
 void MainWindowTest::openFileDialog() {
-  // Qt's own dialog (the offscreen platform has no other): the filters in order with the first
-  // in effect, one file, and a typed name that does not exist taken as it is.
+  // Qt's own dialog (the offscreen platform has no other): the filters' texts in order with the
+  // first in effect, one file, and a typed name that does not exist taken as it is.
   Start();
-  QStringList filters;
-  QString in_effect;
+  QStringList shown;
+  int in_effect = -1;
   QFileDialog::FileMode mode = QFileDialog::Directory;
   QWidget* owner = nullptr;
   QTimer answer;
@@ -439,19 +443,52 @@ void MainWindowTest::openFileDialog() {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
     answer.stop();
-    filters = dialog->nameFilters();
-    in_effect = dialog->selectedNameFilter();
+    if (const auto* types = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+      for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+      in_effect = types->currentIndex();
+    }
     mode = dialog->fileMode();
     owner = dialog->parentWidget();
     dialog->selectFile(QString::fromStdString((folder_->path() / "typed.hex").string()));
     static_cast<QDialog*>(dialog)->accept();  // as the Open button does
   });
   const std::optional<std::string> chosen = qt::AskCodeFile(&ui_->window());
-  QCOMPARE(filters, QStringList({"HEX Files (*.HEX)", "Binary Files (*.BIN)", "All Files (*.*)"}));
-  QCOMPARE(in_effect, filters.value(0));
+  QCOMPARE(shown, QStringList({"HEX Files (*.HEX)", "Binary Files (*.BIN)", "All Files (*.*)"}));
+  QCOMPARE(in_effect, 0);
   QCOMPARE(mode, QFileDialog::AnyFile);
   QCOMPARE(owner, &ui_->window());
   QCOMPARE(chosen, std::optional<std::string>((folder_->path() / "typed.hex").string()));
+}
+
+void MainWindowTest::filtersMatchAnyCase_data() {
+  QTest::addColumn<int>("filter");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("listed");
+  QTest::newRow("hex lower") << 0 << "blink.hex" << true;
+  QTest::newRow("hex upper") << 0 << "BLINK.HEX" << true;
+  QTest::newRow("hex mixed") << 0 << "blink.Hex" << true;
+  QTest::newRow("bin under hex") << 0 << "blink.bin" << false;
+  QTest::newRow("bin lower") << 1 << "image.bin" << true;
+  QTest::newRow("bin upper") << 1 << "IMAGE.BIN" << true;
+  QTest::newRow("hex under bin") << 1 << "blink.hex" << false;
+  QTest::newRow("all") << 2 << "notes.txt" << true;
+}
+
+void MainWindowTest::filtersMatchAnyCase() {
+  // The desktop's dialogs (GTK, the portal) take each filter's patterns from its last brackets,
+  // as Qt hands them over, and match them as globs, case and all: fnmatch() is that match.
+  QFETCH(int, filter);
+  QFETCH(QString, name);
+  QFETCH(bool, listed);
+  const QString text = qt::CodeFileNameFilters().value(filter);
+  const qsizetype open = text.lastIndexOf('(');
+  QVERIFY(open >= 0 && text.endsWith(')'));
+  bool matched = false;
+  for (const QString& pattern : text.mid(open + 1, text.size() - open - 2).split(' ')) {
+    matched = matched || ::fnmatch(pattern.toUtf8().constData(), name.toUtf8().constData(), 0) == 0;
+  }
+  QCOMPARE(matched, listed);
 }
 
 void MainWindowTest::screenshot() {
