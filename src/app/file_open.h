@@ -22,8 +22,10 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
                                   std::error_code& error);
 
 // Opens `utf8_path` for reading ("rb") when it is a regular file. A device, a pipe or a folder
-// is refused with NotARegularFileError() and never read: /dev/zero has no end, and reading a
-// pipe waits for a writer that may never come.
+// is refused with NotARegularFileError() before anything opens it: opening a serial port raises
+// DTR and may reset the board behind it, /dev/zero has no end, and a pipe waits for a writer
+// that may never come. A name that turns into something else between the look and the open is
+// refused too.
 [[nodiscard]] FileHandle OpenRegularFileForReading(const std::string& utf8_path,
                                                    std::error_code& error);
 

@@ -16,18 +16,62 @@ FileHandle OpenFile(const std::string& utf8_path, const char* mode, std::error_c
   return file;
 }
 
+namespace {
+
+// Whether `path` is a regular file now, by its name alone: nothing is opened, so a device never
+// sees an open (which raises DTR on a serial port and may reset the board behind it).
+bool IsRegularFile(const std::string& path, struct stat& info, std::error_code& error) {
+  ClearFileError();
+  if (::stat(path.c_str(), &info) != 0) {
+    error = LastFileError();
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = NotARegularFileError();
+    return false;
+  }
+  return true;
+}
+
+// Whether the open descriptor is still the regular file that was looked at: the name may have
+// been replaced by a device or a pipe in between.
+bool IsSameRegularFile(int fd, const struct stat& looked_at, std::error_code& error) {
+  struct stat info {};
+  ClearFileError();
+  if (::fstat(fd, &info) != 0) {
+    error = LastFileError();
+    return false;
+  }
+  if (!S_ISREG(info.st_mode) || info.st_dev != looked_at.st_dev ||
+      info.st_ino != looked_at.st_ino) {
+    error = NotARegularFileError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 FileHandle OpenRegularFileForReading(const std::string& utf8_path, std::error_code& error) {
-  // Without O_NONBLOCK the open of a pipe waits for a writer: look at what it is first.
+  // 1. Look before opening: a device or a pipe is refused unopened.
+  struct stat looked_at {};
+  if (!IsRegularFile(utf8_path, looked_at, error)) return {};
+  // 2. Open without taking a terminal as ours and without waiting for a pipe's writer, in case
+  //    the name changed since; then make sure it is the file that was looked at.
   ClearFileError();
   const int fd = ::open(utf8_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = LastFileError();
     return {};
   }
-  struct stat info {};
-  const int flags = ::fstat(fd, &info) == 0 ? ::fcntl(fd, F_GETFL) : -1;
-  if (flags < 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error = flags >= 0 && !S_ISREG(info.st_mode) ? NotARegularFileError() : LastFileError();
+  if (!IsSameRegularFile(fd, looked_at, error)) {
+    ::close(fd);
+    return {};
+  }
+  // 3. Blocking reads from here on, through stdio.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = LastFileError();
     ::close(fd);
     return {};
   }

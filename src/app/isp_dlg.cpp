@@ -4,6 +4,7 @@
 #include "isp/detect_target.h"
 #include "isp/isp_protocol.h"
 #include "isp/part_catalogue.h"
+#include "isp/port_failure_detail.h"
 #include "isp/program_target.h"
 #include "isp/transfers.h"
 #include "serial/pause.h"
@@ -107,6 +108,10 @@ UpdateOutcome CIspDlg::OnUpdate() {
   if (!DetectTarget(run_, port_, ports_.rows, view_)) {
     if (run_.StopRequested()) return EndStoppedRun();
     view_.ReportError(kNotReady);
+    // Another program with the device open takes the chip's replies: name it.
+    if (const std::optional<std::string> holders = OtherHoldersDetail(port_)) {
+      view_.ShowDetail(*holders);
+    }
     return UpdateOutcome::kFailed;
   }
   if (!ProgramTarget(run_, port_, image_->Bytes(), view_)) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/held_ports.h"
 #include "app/port_probe.h"
 #include "app/utf8_path.h"
 #include "cli/exit_codes.h"
@@ -20,6 +21,18 @@ std::string ResolvedDevice(const std::string& path) {
   return error ? path : Utf8FromPath(device);
 }
 
+bool IsHeld(const std::vector<HeldPort>& held, const ComPortName& name) {
+  for (const HeldPort& port : held)
+    if (port.name == name) return true;
+  return false;
+}
+
+void PrintRow(const ComPortName& name, const std::string& device, const std::string& note) {
+  const std::string_view shown = name.Shown();
+  std::printf("%-6.*s %s%s\n", static_cast<int>(shown.size()), shown.data(),
+              ResolvedDevice(device).c_str(), note.c_str());
+}
+
 }  // namespace
 
 CLI::App* PortsCommand::Register(CLI::App& app) {
@@ -30,12 +43,17 @@ int PortsCommand::Run() {
   // The working directory is the settings folder: relative paths are resolved against it.
   const ComPortMapper mapper(".", SystemDeviceTable());
   const ComPortList list = EnumerateComPorts(mapper);
+  const std::vector<HeldPort> held = FindHeldPorts(mapper);
+  // 1. The ports that are free, as the window lists them.
   for (std::size_t row = 0; row < list.Count(); ++row) {
     const ComPortName& name = list.rows[row];
-    const std::string device = ResolvedDevice(mapper.DevicePath(name).value_or(std::string()));
-    const std::string_view shown = name.Shown();
-    std::printf("%-6.*s %s\n", static_cast<int>(shown.size()), shown.data(), device.c_str());
+    if (IsHeld(held, name)) continue;
+    PrintRow(name, mapper.DevicePath(name).value_or(std::string()), "");
   }
+  // 2. Then those that other programs hold, with who holds them: a run on one of them fails,
+  //    or its holder takes the chip's replies.
+  for (const HeldPort& port : held)
+    PrintRow(port.name, port.device, "   held by " + DescribeHolders(port.holders));
   return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }
 

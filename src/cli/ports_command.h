@@ -5,7 +5,8 @@
 namespace velmora::cli {
 
 // velmora-cli ports: the ports that start-up would list, in order, each with the device it
-// maps to. The settings folder is the working directory, so its ports/ entries count.
+// maps to, then the ports that other processes hold, each with its holders. The settings
+// folder is the working directory, so its ports/ entries count.
 class PortsCommand : public Command {
  public:
   CLI::App* Register(CLI::App& app) override;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/held_ports.h"
 #include "app/isp_dlg.h"
 #include "cli/code_file_option.h"
 #include "cli/console.h"
@@ -25,6 +26,14 @@ std::string JoinRows(const std::vector<std::string>& rows) {
   for (const std::string& row : rows)
     text += (text.empty() ? "" : ", ") + row;
   return text.empty() ? "none" : text;
+}
+
+// The holders of the port shown as `shown`, when other processes hold it.
+std::optional<std::string> HoldersOf(const std::string& shown) {
+  const ComPortMapper mapper(".", SystemDeviceTable());
+  for (const HeldPort& port : FindHeldPorts(mapper))
+    if (port.name.Shown() == shown) return DescribeHolders(port.holders);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -59,6 +68,12 @@ int UpdateCommand::Run() {
   if (port_) {
     const std::optional<int> row = view.FindPortRow(*port_);
     if (!row) {
+      // A port that is there but held is no mistake on the command line: the run fails.
+      if (const std::optional<std::string> holders = HoldersOf(*port_)) {
+        std::fprintf(stderr, "velmora-cli update: port '%s' is in use by %s\n", port_->c_str(),
+                     holders->c_str());
+        return kExitFailure;
+      }
       return UsageError("port '" + *port_ + "' was not found; found: " + JoinRows(view.PortRows()));
     }
     view.SelectPortRow(row);

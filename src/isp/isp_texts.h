@@ -18,4 +18,8 @@ inline constexpr std::string_view kPortCannotBeReopened = "ComPort cannot be re-
 inline constexpr std::string_view kBaudRateSettingError = "ComPort baudrate-setting error !";
 inline constexpr std::string_view kEraseError = "Erase error !";
 
+// Detail lines that name the other processes holding a port's device.
+inline constexpr std::string_view kInUseByNote = "; in use by ";
+inline constexpr std::string_view kAlsoInUseBy = ": also in use by ";
+
 }  // namespace velmora

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -242,6 +246,60 @@ TEST_F(LoadCodeFileTest, DevicesPipesAndFoldersAreNotRead) {
               "detail: " + path.string() + ": " + NotARegularFileError().message());
     view_.boxes.clear();
   }
+}
+
+// Whether anything opened a path while this watched it: the system records each open as it
+// happens, so the answer needs no waiting.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::filesystem::path& path)
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_GE(::inotify_add_watch(fd_, path.c_str(), IN_OPEN), 0) << path;
+  }
+  ~OpenWatch() { ::close(fd_); }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  [[nodiscard]] bool SawAnOpen() const {
+    alignas(inotify_event) char events[4096];
+    return ::read(fd_, events, sizeof events) > 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// A serial port picked as the code file is never opened: an open raises DTR, which resets a
+// board wired to it. A pipe without a writer is refused without an open either.
+TEST_F(LoadCodeFileTest, DevicesAndPipesAreRefusedUnopened) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::filesystem::path terminal = ::ptsname(master);
+  const std::filesystem::path fifo = dir_.path() / "pipe.bin";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path link = dir_.path() / "port.hex";
+  std::filesystem::create_symlink(terminal, link);
+  struct Case {
+    const char* name;
+    std::filesystem::path chosen, watched;
+  };
+  const Case cases[] = {
+      {"a terminal", terminal, terminal},
+      {"a link to a terminal", link, terminal},
+      {"a pipe", fifo, fifo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OpenWatch watch(c.watched);
+    const LoadResult result = Load(c.chosen);
+    EXPECT_EQ(result.outcome, LoadOutcome::kNotRead);
+    EXPECT_EQ(result.error, NotARegularFileError());
+    EXPECT_FALSE(watch.SawAnOpen());
+  }
+  ::close(master);
 }
 #endif
 

@@ -7,6 +7,7 @@
 
 #include "protocol_pauses.h"
 #include "sim/simulator.h"
+#include "support/holding_process.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "update_run_fixture.h"
@@ -32,6 +33,11 @@ class CliUpdateTest : public ::testing::Test {
   ProcessResult Update(std::vector<std::string> args) {
     args.insert(args.begin(), {VELMORA_CLI_PATH, "update"});
     return RunProcess(args, dir_.path());
+  }
+
+  // The pseudo-terminal that the simulator serves as COM1.
+  std::string Com1Device() const {
+    return std::filesystem::canonical(dir_.path() / "ports" / "COM1").string();
   }
 
   TempDir dir_;
@@ -161,6 +167,35 @@ TEST_F(CliUpdateTest, ChipThatNeverAnswers) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("Detect 8051... not found !\nERROR: 8051 not ready !\n"), std::string::npos)
       << r.err;
+}
+
+TEST_F(CliUpdateTest, APortHeldExclusivelyIsInUseNotMissing) {
+  StartChip();
+  dir_.Write("image.bin", TestImage(100));
+  HoldingProcess holder(Com1Device(), HoldKind::kExclusive);
+  ASSERT_TRUE(holder.Holds());
+  const ProcessResult r = Update({"--part", "KX103", "--port", "COM1", "image.bin"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "velmora-cli update: port 'COM1' is in use by " + std::to_string(holder.Pid()) +
+                       " (sleep)\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(chip_->CurrentRun().transcript.empty()) << "no byte went to the chip";
+}
+
+TEST_F(CliUpdateTest, AChipNotFoundNamesWhoElseHasThePortOpen) {
+  // A program that has the port open without locking it may take the chip's replies; here it
+  // only holds the port and the chip never answers, so the run ends the same way each time.
+  sim::SimOptions options;
+  options.faults.silent = true;
+  StartChip(options);
+  dir_.Write("image.bin", TestImage(100));
+  HoldingProcess holder(Com1Device(), HoldKind::kShared);
+  ASSERT_TRUE(holder.Holds());
+  const ProcessResult r = Update({"--part", "KX103", "--port", "COM1", "image.bin"});
+  EXPECT_EQ(r.exit_code, 1);
+  const std::string detail = (dir_.path() / "ports" / "COM1").string() + ": also in use by " +
+                             std::to_string(holder.Pid()) + " (sleep)\n";
+  EXPECT_NE(r.err.find("ERROR: 8051 not ready !\n  " + detail), std::string::npos) << r.err;
 }
 
 }  // namespace

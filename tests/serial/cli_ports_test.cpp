@@ -9,11 +9,14 @@
 #include "ports_folder.h"
 #include "pty_pair.h"
 #include "serial/com_device.h"
+#include "support/holding_process.h"
 #include "support/run_process.h"
 
 namespace velmora {
 namespace {
 
+using testing::HoldingProcess;
+using testing::HoldKind;
 using testing::PortHolder;
 using testing::PortsFolder;
 using testing::ProcessResult;
@@ -50,12 +53,29 @@ TEST_F(CliPortsTest, ListsAPinnedPortWithItsDevice) {
   EXPECT_EQ(result.err, "");
 }
 
-TEST_F(CliPortsTest, LeavesOutAPortHeldByAnotherProgram) {
+TEST_F(CliPortsTest, ListsAHeldPortAfterTheOthersWithItsHolder) {
+  // COM2 is free; COM1 is held, whether its holder only has it open or locked it out (last:
+  // the terminal's exclusive flag outlives a holder killed without clearing it).
+  PtyPair free_pty;
+  folder_.Link(2, free_pty.SlavePath());
+  for (const HoldKind kind : {HoldKind::kShared, HoldKind::kExclusive}) {
+    SCOPED_TRACE(kind == HoldKind::kShared ? "shared" : "exclusive");
+    HoldingProcess holder(pty_.SlavePath(), kind);
+    ASSERT_TRUE(holder.Holds());
+    const ProcessResult held = Ports();
+    EXPECT_EQ(held.exit_code, 0) << held.err;
+    EXPECT_EQ(held.out, "COM2   " + free_pty.SlavePath() + "\n" + "COM1   " + pty_.SlavePath() +
+                            "   held by " + std::to_string(holder.Pid()) + " (sleep)\n");
+  }
+}
+
+TEST_F(CliPortsTest, ListsAPortAnotherVelmoraHoldsAsHeld) {
   PortHolder holder(folder_.Mapper(), MakeComPortName(1));
   ASSERT_TRUE(holder.Holds());
   const ProcessResult held = Ports();
   EXPECT_EQ(held.exit_code, 0) << held.err;
-  EXPECT_EQ(held.out, "");
+  EXPECT_EQ(held.out, "COM1   " + pty_.SlavePath() + "   held by " + std::to_string(holder.Pid()) +
+                          " (cli_ports_test)\n");
   holder.Release();
   EXPECT_EQ(Ports().out, "COM1   " + pty_.SlavePath() + "\n");
 }

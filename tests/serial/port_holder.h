@@ -18,6 +18,7 @@ class PortHolder {
 
   // Whether the child has the port open.
   [[nodiscard]] bool Holds() const { return holds_; }
+  [[nodiscard]] pid_t Pid() const { return child_; }
   // Makes the child close the port and end; waits for it.
   void Release();
 

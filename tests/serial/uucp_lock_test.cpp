@@ -3,6 +3,7 @@
 #include "serial/posix/uucp_lock.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 
 #include "pty_port_test.h"
+#include "serial/posix/uucp_lock_file.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
@@ -66,6 +68,69 @@ TEST(UucpLockHolder, NamesTheLiveProcessOfALockFile) {
   // A device below a folder of /dev is locked by its path with '_' for '/'.
   WriteLock(locks.path() / "LCK..pts_7", AsciiPid(live));
   EXPECT_EQ(posix::UucpLockHolder("/dev/pts/7", folders), live);
+}
+
+TEST(ParseLockFilePid, ReadsTextBeforeTheBinaryForm) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<pid_t> pid;
+  };
+  const Case cases[] = {
+      {"padded to ten digits", "      4242\n", 4242},
+      {"unpadded, four bytes", "123\n", 123},
+      {"unpadded, no newline", "4242", 4242},
+      {"with the program and user after it", "      4242 minicom alice\n", 4242},
+      {"binary", BinaryPid(4242), 4242},
+      {"binary whose low bytes are digits", BinaryPid(0x00313233), 0x00313233},
+      {"zero", "         0\n", std::nullopt},
+      {"a number glued to text", "1234x\n", std::nullopt},
+      {"blanks only", "   \n", std::nullopt},
+      {"empty", "", std::nullopt},
+      {"beyond a pid", "99999999999", std::nullopt},
+      {"text", "not a pid\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(posix::ParseLockFilePid(c.bytes), c.pid);
+  }
+}
+
+// The lock folders are writable by everybody: whatever a stranger leaves there under a lock
+// name is read at once, boundedly, or not at all, and holds nothing unless it is a lock file.
+TEST(UucpLockHolder, WhatIsNoLockFileHoldsNothing) {
+  TempDir locks;
+  const std::string_view folders[] = {locks.path().c_str()};
+  const std::filesystem::path file = locks.path() / "LCK..ttyUSB0";
+  const pid_t live = ::getppid();
+  WriteLock(locks.path() / "real-lock", AsciiPid(live));
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& file, const std::filesystem::path& folder);
+  };
+  const Case cases[] = {
+      {"a folder", [](const auto& f, const auto&) { std::filesystem::create_directory(f); }},
+      {"a FIFO without a writer", [](const auto& f, const auto&) { ::mkfifo(f.c_str(), 0600); }},
+      {"a link to /dev/zero",
+       [](const auto& f, const auto&) { std::filesystem::create_symlink("/dev/zero", f); }},
+      {"a link to a lock file",
+       [](const auto& f, const auto& folder) {
+         std::filesystem::create_symlink(folder / "real-lock", f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(file, locks.path());
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+    EXPECT_EQ(posix::UucpLockHolder("/dev/ttyUSB0", folders), std::nullopt);
+    std::filesystem::remove(file);
+  }
+  // The lock file itself, in every form a terminal program writes, names the live process.
+  for (const std::string& content :
+       {AsciiPid(live), std::to_string(live) + "\n", BinaryPid(live)}) {
+    WriteLock(file, content);
+    EXPECT_EQ(posix::UucpLockHolder("/dev/ttyUSB0", folders), live);
+  }
 }
 
 TEST(UucpLockHolder, MessageNamesTheProcess) {

@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "serial/posix/exclusive_open.h"
 #include "serial/posix/modem_lines.h"
 #include "serial/posix/termios_settings.h"
@@ -60,7 +62,7 @@ bool PosixComDevice::ReadByte(std::uint8_t& byte) {
       return true;
     }
     // With VMIN = 1 a terminal reads 0 bytes only once it has hung up.
-    if (count == 0) return Latch(HangUpError());
+    if (count == 0) return latch_.Latch(HangUpError());
     if (!RetryableAfter("read")) return false;
     if (!WaitUntilReady(POLLIN, deadline, "read time-out")) return false;
   }
@@ -99,33 +101,16 @@ bool PosixComDevice::Close() {
   return first ? Fail(*first) : true;
 }
 
-bool PosixComDevice::Fail(const PortError& error) {
-  error_ = error;
-  return false;
-}
-
-bool PosixComDevice::Latch(const PortError& error) {
-  latched_ = error;
-  return Fail(error);
-}
-
 bool PosixComDevice::Usable() {
   if (!fd_) return Fail(NoPortOpenError());
-  if (latched_) return Fail(*latched_);
-  return LineStillClean();
-}
-
-bool PosixComDevice::LineStillClean() {
-  PortError error;
-  if (line_errors_.Check(fd_.get(), error) == LineErrorWatch::Verdict::kClean) return true;
-  return Latch(error);
+  return latch_.Usable(line_errors_, fd_.get());
 }
 
 bool PosixComDevice::RetryableAfter(std::string_view operation) {
   const int code = errno;
   if (code == EAGAIN || code == EINTR) return true;
   const PortError error = ErrnoError(operation, code);
-  return IsHangUpError(code) ? Latch(error) : Fail(error);
+  return IsHangUpError(code) ? latch_.Latch(error) : Fail(error);
 }
 
 bool PosixComDevice::WaitUntilReady(short events, const Deadline& deadline,
@@ -139,7 +124,7 @@ bool PosixComDevice::WaitUntilReady(short events, const Deadline& deadline,
       if (!LineStillClean()) return false;
       return Fail(TimeoutError(timeout_operation));
     case WaitResult::kHangUp:
-      return Latch(HangUpError());
+      return latch_.Latch(HangUpError());
     case WaitResult::kFailed:
       return Fail(error);
   }

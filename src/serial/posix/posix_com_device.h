@@ -1,8 +1,7 @@
 #pragma once
 
-#include <optional>
-
 #include "serial/com_device.h"
+#include "serial/line_latch.h"
 #include "serial/posix/fd_wait.h"
 #include "serial/posix/line_errors.h"
 #include "serial/posix/low_latency.h"
@@ -30,11 +29,10 @@ class PosixComDevice final : public ComDevice {
   [[nodiscard]] const PortError& LastError() const override { return error_; }
 
  private:
-  [[nodiscard]] bool Fail(const PortError& error);
-  [[nodiscard]] bool Latch(const PortError& error);
+  [[nodiscard]] bool Fail(const PortError& error) { return latch_.Fail(error); }
   // False (with the reason) when the port is closed, latched, or a line error just showed.
   [[nodiscard]] bool Usable();
-  [[nodiscard]] bool LineStillClean();
+  [[nodiscard]] bool LineStillClean() { return latch_.LineStillClean(line_errors_, fd_.get()); }
   // Handles a read or write that gave -1: true when the caller should wait and try again.
   [[nodiscard]] bool RetryableAfter(std::string_view operation);
   [[nodiscard]] bool WaitUntilReady(short events, const Deadline& deadline,
@@ -44,8 +42,8 @@ class PosixComDevice final : public ComDevice {
   ComTimeouts timeouts_;
   LineErrorWatch line_errors_;
   LowLatency low_latency_;
-  std::optional<PortError> latched_;  // what ended transfers until the next open
   PortError error_;
+  LineLatch latch_{error_};
 };
 
 }  // namespace velmora::posix

@@ -3,14 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "serial/posix/uucp_lock_file.h"
 
 namespace velmora::posix {
 namespace {
@@ -25,32 +22,6 @@ std::string LockName(const std::filesystem::path& device) {
   for (char& c : name)
     if (c == '/') c = '_';
   return name;
-}
-
-// The process id in a lock file: ten ASCII digits (padded with blanks), or in the old binary
-// form a native int of four bytes.
-std::optional<pid_t> LockOwner(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-  if (bytes.size() == sizeof(std::int32_t) && !std::isdigit(static_cast<unsigned char>(bytes[3]))) {
-    std::int32_t binary = 0;
-    std::memcpy(&binary, bytes.data(), sizeof binary);
-    return binary > 0 ? std::optional<pid_t>(binary) : std::nullopt;
-  }
-  long pid = 0;
-  bool digits = false;
-  for (const char c : bytes) {
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      pid = pid * 10 + (c - '0');
-      digits = true;
-      if (pid > 0x7FFFFFFF) return std::nullopt;
-    } else if (digits || !std::isspace(static_cast<unsigned char>(c))) {
-      break;
-    }
-  }
-  return digits && pid > 0 ? std::optional<pid_t>(static_cast<pid_t>(pid)) : std::nullopt;
 }
 
 bool Alive(pid_t pid) {
@@ -78,7 +49,7 @@ std::optional<pid_t> UucpLockHolder(const std::string& device,
     for (const std::string& name : names) {
       const std::filesystem::path file =
           std::filesystem::path(folder) / (std::string(kLockPrefix) + name);
-      const std::optional<pid_t> owner = LockOwner(file);
+      const std::optional<pid_t> owner = ReadLockFilePid(file);
       if (owner && *owner != ::getpid() && Alive(*owner)) return owner;
     }
   }

@@ -75,26 +75,9 @@ bool Win32ComDevice::Close() {
   return handle_.Close(error) || Fail(error);
 }
 
-bool Win32ComDevice::Fail(const PortError& error) {
-  error_ = error;
-  return false;
-}
-
-bool Win32ComDevice::Latch(const PortError& error) {
-  latched_ = error;
-  return Fail(error);
-}
-
 bool Win32ComDevice::Usable() {
   if (!handle_) return Fail(NoPortOpenError());
-  if (latched_) return Fail(*latched_);
-  return LineStillClean();
-}
-
-bool Win32ComDevice::LineStillClean() {
-  PortError error;
-  if (line_errors_.Check(handle_.get(), error) == LineErrorWatch::Verdict::kClean) return true;
-  return Latch(error);
+  return latch_.Usable(line_errors_, handle_.get());
 }
 
 bool Win32ComDevice::TransferFailed(std::string_view operation) {
@@ -103,9 +86,9 @@ bool Win32ComDevice::TransferFailed(std::string_view operation) {
   if (code == ERROR_OPERATION_ABORTED) {
     // fAbortOnError: a line error aborted the transfer. Its flags name it better than the
     // abort does; either way the port stays failed until it is opened again.
-    return LineStillClean() ? Latch(error) : false;
+    return LineStillClean() ? latch_.Latch(error) : false;
   }
-  return IsDeviceGoneError(code) ? Latch(error) : Fail(error);
+  return IsDeviceGoneError(code) ? latch_.Latch(error) : Fail(error);
 }
 
 bool Win32ComDevice::TimedOut(std::string_view operation) {

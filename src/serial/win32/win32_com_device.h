@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "serial/com_device.h"
+#include "serial/line_latch.h"
 #include "serial/win32/line_errors.h"
 #include "serial/win32/unique_handle.h"
 
@@ -29,11 +29,10 @@ class Win32ComDevice final : public ComDevice {
   [[nodiscard]] const PortError& LastError() const override { return error_; }
 
  private:
-  [[nodiscard]] bool Fail(const PortError& error);
-  [[nodiscard]] bool Latch(const PortError& error);
+  [[nodiscard]] bool Fail(const PortError& error) { return latch_.Fail(error); }
   // False (with the reason) when the port is closed, latched, or a line error just showed.
   [[nodiscard]] bool Usable();
-  [[nodiscard]] bool LineStillClean();
+  [[nodiscard]] bool LineStillClean() { return latch_.LineStillClean(line_errors_, handle_.get()); }
   // Handles a ReadFile or WriteFile that gave 0; always false.
   [[nodiscard]] bool TransferFailed(std::string_view operation);
   // Handles a transfer that moved fewer bytes than asked: the time-outs ran out; always false.
@@ -41,8 +40,8 @@ class Win32ComDevice final : public ComDevice {
 
   UniqueHandle handle_;
   LineErrorWatch line_errors_;
-  std::optional<PortError> latched_;  // what ended transfers until the next open
   PortError error_;
+  LineLatch latch_{error_};
 };
 
 }  // namespace velmora::win32
