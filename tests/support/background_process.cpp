@@ -17,19 +17,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct PipeEnds {
+// Our end and the program's end of one of its outputs.
+struct OutputEnds {
   int read = -1, write = -1;
 };
 
-PipeEnds MakePipe() {
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+OutputEnds MakePipe() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   return {fds[0], fds[1]};
 }
 
-void CloseFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
+// Reading the master gives EIO once the program has closed the slave, which ends the reading.
+OutputEnds MakeTerminal() {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    throw std::runtime_error("no pseudo-terminal");
+  const char* name = ptsname(master);
+  const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  if (slave < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+  return {master, slave};
+}
+
+OutputEnds MakeOutput(OutputSink sink) {
+  OutputEnds ends = sink == OutputSink::kTerminal ? MakeTerminal() : MakePipe();
+  // A closed pipe has no reader from the start: the program's first write fails with EPIPE.
+  if (sink == OutputSink::kClosedPipe) CloseFd(ends.read);
+  return ends;
 }
 
 }  // namespace
@@ -37,10 +56,7 @@ void CloseFd(int& fd) {
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
                                      const std::filesystem::path& cwd, OutputSink out,
                                      OutputSink err) {
-  PipeEnds out_pipe = MakePipe(), err_pipe = MakePipe();
-  // A closed pipe has no reader from the start: the program's first write fails with EPIPE.
-  if (out == OutputSink::kClosedPipe) CloseFd(out_pipe.read);
-  if (err == OutputSink::kClosedPipe) CloseFd(err_pipe.read);
+  OutputEnds out_pipe = MakeOutput(out), err_pipe = MakeOutput(err);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -132,7 +148,9 @@ ProcessResult BackgroundProcess::Wait(std::chrono::milliseconds timeout) {
       pid_ = -1;
       result_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       result_.killed = WIFSIGNALED(status);
-      while (ReadSome(std::chrono::milliseconds(0))) {
+      // What it wrote last; a descendant that kept its outputs open cannot hold us up long.
+      const Clock::time_point drained_by = Clock::now() + std::chrono::seconds(5);
+      while (Clock::now() < drained_by && ReadSome(std::chrono::milliseconds(20))) {
       }
       return result_;
     }

@@ -15,12 +15,14 @@ namespace velmora::testing {
 // Where a background program's stdout or stderr goes.
 enum class OutputSink {
   kCollected,   // a pipe that we read
+  kTerminal,    // a pseudo-terminal that we read, as when a user runs it
   kClosedPipe,  // a pipe whose reader has gone, as `program | true` gives it
 };
 
-// A program started in the background, for tests that act on it while it runs: wait for a text
-// on its stderr, send it a signal, then collect its end. stdin is /dev/null. A program still
-// running when the object goes is killed.
+// A program started in the background (argv[0] is looked up on PATH), for tests that act on it
+// while it runs: wait for a text on its stderr, send it a signal, then collect its end. stdin is
+// /dev/null; it starts with the default signal dispositions. A program still running when the
+// object goes is killed.
 class BackgroundProcess {
  public:
   BackgroundProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
