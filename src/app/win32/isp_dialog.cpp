@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,11 @@ std::wstring FilterText() {
   }
   text.push_back(L'\0');
   return text;
+}
+
+// A failure of the system that the window can only report: the user sees the window go on.
+void ReportFailure(const char* what) {
+  std::fprintf(stderr, "velmora: %s (error %lu)\n", what, GetLastError());
 }
 
 }  // namespace
@@ -199,6 +205,9 @@ void CIspDialog::OnUpdate() {
 void CIspDialog::EndRun() {
   run_.join();
   EnableWindow(dialog_, TRUE);
+  // The window comes back to the front: the run's boxes, or the user meanwhile, may have
+  // activated another window.
+  if (!SetForegroundWindow(dialog_)) ReportFailure("the window could not come to the front");
   if (gate_.End()) EndDialog(dialog_, end_result_);
 }
 
@@ -312,10 +321,17 @@ std::optional<std::string> CIspDialog::AskCodeFilePath() {
 void CIspDialog::ShowMessageBox(MessageKind kind, std::string_view text) {
   const bool error = kind == MessageKind::kError;
   calls_.Call([this, error, wide = Widen(text)] {
-    MessageBoxW(dialog_, wide.c_str(), Widen(error ? kErrorCaption : kPassCaption).c_str(),
-                MB_OK | (error ? MB_ICONERROR : 0));
-    // A box re-enables its owner when it closes; during a run the window stays without input.
-    if (gate_.Busy()) EnableWindow(dialog_, FALSE);
+    // A box disables its owner while it is open and enables it again as it closes, if the owner
+    // was enabled when it opened. An owner that is still disabled when its box closes makes
+    // Windows activate another program's window. So a run's box gets the window enabled for
+    // its own life, and the run has it disabled again afterwards; a box outside a run (Load
+    // File's) leaves the window as it found it: enabled.
+    const bool in_run = run_.joinable();
+    if (in_run) EnableWindow(dialog_, TRUE);
+    if (MessageBoxW(dialog_, wide.c_str(), Widen(error ? kErrorCaption : kPassCaption).c_str(),
+                    MB_OK | (error ? MB_ICONERROR : 0)) == 0)
+      ReportFailure("a message box could not be shown");
+    if (in_run) EnableWindow(dialog_, FALSE);
   });
 }
 
