@@ -80,9 +80,8 @@ CIspDialog::CIspDialog(HINSTANCE instance, Environment environment)
       icon_(LoadIconW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME))),
       logic_(*this, std::move(environment)) {}
 
-CIspDialog::~CIspDialog() {
-  if (run_.joinable()) run_.join();
-}
+// The dialog ends only once no command runs (RequestEnd), so no run is left to wait for.
+CIspDialog::~CIspDialog() = default;
 
 INT_PTR CIspDialog::DoModal() {
   return DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_ISP_DIALOG), nullptr, DialogProc,
@@ -192,18 +191,18 @@ void CIspDialog::OnLoadFile() {
 
 void CIspDialog::OnUpdate() {
   if (!gate_.TryBegin()) return;
+  // The run goes on its own thread and posts its end back here.
+  if (!run_.Start([this] { (void)logic_.OnUpdate(); },  // the run tells the user how it ended
+                  [this] { EndRun(); })) {
+    // The gate lets one command in at a time; a run still going here is a fault of ours.
+    std::fputs("velmora: a run was started while one was going\n", stderr);
+    return;
+  }
   // A disabled window drops clicks and keys; it still paints.
   EnableWindow(dialog_, FALSE);
-  run_done_ = false;
-  run_ = std::thread([this] {
-    (void)logic_.OnUpdate();  // the run tells the user how it ended
-    run_done_ = true;
-    calls_.Post([this] { EndRun(); });
-  });
 }
 
 void CIspDialog::EndRun() {
-  run_.join();
   EnableWindow(dialog_, TRUE);
   // The window comes back to the front: the run's boxes, or the user meanwhile, may have
   // activated another window.
@@ -326,7 +325,7 @@ void CIspDialog::ShowMessageBox(MessageKind kind, std::string_view text) {
     // Windows activate another program's window. So a run's box gets the window enabled for
     // its own life, and the run has it disabled again afterwards; a box outside a run (Load
     // File's) leaves the window as it found it: enabled.
-    const bool in_run = run_.joinable();
+    const bool in_run = run_.Running();
     if (in_run) EnableWindow(dialog_, TRUE);
     if (MessageBoxW(dialog_, wide.c_str(), Widen(error ? kErrorCaption : kPassCaption).c_str(),
                     MB_OK | (error ? MB_ICONERROR : 0)) == 0)
