@@ -59,6 +59,7 @@ class UpdateRunGuiTest : public QObject {
   void cleanRunPassesWithItsStatusesInOrder();
   void failedRunShowsBothBoxesInOrder();
   void inputDuringARunStartsNothing();
+  void commandsDuringARunAreRefused();
   void closeDuringARunWaitsForItsEnd();
   void windowGoingDuringARunWaitsAsleep();
 
@@ -219,6 +220,32 @@ void UpdateRunGuiTest::inputDuringARunStartsNothing() {
   QVERIFY(ui_->window().CommandRunning());
   QVERIFY(WaitForRunEnd());
   QCOMPARE(boxes_->Lines(), QStringList({kPass, kPass}));
+}
+
+// The buttons' commands reached past the input filter (as a screen reader or a test may press
+// a button): the window's gate refuses them while the run goes.
+void UpdateRunGuiTest::commandsDuringARunAreRefused() {
+  sim::SimOptions options;
+  options.block_time = 40ms;
+  const std::vector<std::uint8_t> image = TestImage(2048);
+  StartRun(image, options);
+  ClickUpdate();
+  QVERIFY(QTest::qWaitFor([this] { return statuses_->count() >= 3; }, kRunTimeoutMs));
+  ui_->controls().update->click();
+  ui_->controls().update->click();
+  ui_->controls().load_file->click();
+  QVERIFY(ui_->window().CommandRunning());
+  QVERIFY(WaitForRunEnd());
+
+  QCOMPARE(ui_->FileDialogsAsked(), 1);  // the one before the run
+  QCOMPARE(boxes_->Lines(), QStringList{kPass});
+  QCOMPARE(run_ends_->count(), 1);
+  const std::optional<sim::RunReport> run = chip_->WaitForRunEnd(5s);
+  QVERIFY(run.has_value());
+  QCOMPARE(run->end, sim::RunEnd::kFinished);
+  QCOMPARE(run->image, image);
+  QVERIFY(!chip_->WaitForRunEnd(1s).has_value());
+  QVERIFY(chip_->CurrentRun().transcript.empty());
 }
 
 void UpdateRunGuiTest::closeDuringARunWaitsForItsEnd() {
