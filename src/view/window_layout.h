@@ -27,10 +27,19 @@ struct DialogRect {
   int x, y, width, height;
 };
 
-// What a control is beyond its kind, as bits.
+// What a control is beyond its kind, as bits; each is one style of the Windows templates.
 inline constexpr unsigned kPlain = 0;
-inline constexpr unsigned kDisabled = 1;  // greyed, takes no input
-inline constexpr unsigned kReadOnly = 2;  // an edit field that shows but takes no typing
+inline constexpr unsigned kDisabled = 1u << 0;          // greyed, takes no input
+inline constexpr unsigned kReadOnly = 1u << 1;          // an edit field that shows, takes no typing
+inline constexpr unsigned kTabStop = 1u << 2;           // Tab stops here (beyond a kind's own)
+inline constexpr unsigned kVerticalScroll = 1u << 3;    // a vertical scroll bar
+inline constexpr unsigned kHorizontalScroll = 1u << 4;  // a horizontal scroll bar
+inline constexpr unsigned kScrollsSideways = 1u << 5;   // an edit field's text runs past its end
+inline constexpr unsigned kSmooth = 1u << 6;            // a progress bar in one piece, not blocks
+inline constexpr unsigned kBorder = 1u << 7;            // a thin line around it
+inline constexpr unsigned kSunken = 1u << 8;            // a sunken edge around it
+inline constexpr unsigned kNoMnemonic = 1u << 9;        // a label shows '&' as it stands
+inline constexpr unsigned kGroupStart = 1u << 10;       // the first of a group of controls
 
 struct ControlRow {
   int id;  // kNoControlId for the controls that no code addresses
@@ -77,15 +86,19 @@ inline constexpr ControlRow kMainWindowControls[] = {
     {kNoControlId, ControlKind::kLabel, "Checksum:", {12, 137, 39, 8}},
     {kNoControlId, ControlKind::kGroupBox, "CONFIG Setting", {7, 57, 213, 46}, kDisabled},
     {kStatusId, ControlKind::kLabel, "Ready...", {9, 270, 282, 8}},
-    {kProgressId, ControlKind::kProgressBar, "", {7, 280, 284, 10}},
+    {kProgressId, ControlKind::kProgressBar, "", {7, 280, 284, 10}, kSmooth | kBorder},
     {kNoControlId, ControlKind::kGroupBox, "Code Buffer", {7, 150, 284, 118}},
-    {kFileNameId, ControlKind::kEditField, "", {53, 107, 238, 12}, kReadOnly},
-    {kCodeSizeId, ControlKind::kEditField, "", {53, 121, 53, 12}, kReadOnly},
-    {kChecksumId, ControlKind::kEditField, "", {53, 135, 53, 12}, kReadOnly},
-    {kPartListId, ControlKind::kDropDownList, "", {13, 39, 70, 71}},
-    {kPortListId, ControlKind::kDropDownList, "", {95, 39, 47, 70}},
-    {kPreviousPortId, ControlKind::kEditField, "", {144, 39, 71, 12}, kDisabled},
-    {kCodeViewId, ControlKind::kCodeView, "", {13, 160, 272, 105}},
+    {kFileNameId, ControlKind::kEditField, "", {53, 107, 238, 12}, kReadOnly | kScrollsSideways},
+    {kCodeSizeId, ControlKind::kEditField, "", {53, 121, 53, 12}, kReadOnly | kScrollsSideways},
+    {kChecksumId, ControlKind::kEditField, "", {53, 135, 53, 12}, kReadOnly | kScrollsSideways},
+    {kPartListId, ControlKind::kDropDownList, "", {13, 39, 70, 71}, kVerticalScroll | kTabStop},
+    {kPortListId, ControlKind::kDropDownList, "", {95, 39, 47, 70}, kVerticalScroll | kTabStop},
+    {kPreviousPortId, ControlKind::kEditField, "", {144, 39, 71, 12}, kDisabled | kScrollsSideways},
+    {kCodeViewId,
+     ControlKind::kCodeView,
+     "",
+     {13, 160, 272, 105},
+     kTabStop | kVerticalScroll | kHorizontalScroll | kSunken},
     {kNoControlId, ControlKind::kPicture, "", {0, 0, 490, 24}},
     {kExitId, ControlKind::kPushButton, "Exit", {229, 84, 62, 18}},
 };
@@ -95,9 +108,9 @@ inline constexpr DialogTemplate kAboutBox{"About Velmora", "MS Sans Serif", 8, 2
 // The second line is ours to choose: the program's version.
 inline constexpr ControlRow kAboutBoxControls[] = {
     {kNoControlId, ControlKind::kIcon, "", {7, 11, 18, 20}},
-    {kNoControlId, ControlKind::kLabel, "Velmora", {34, 11, 98, 8}},
+    {kNoControlId, ControlKind::kLabel, "Velmora", {34, 11, 98, 8}, kNoMnemonic},
     {kNoControlId, ControlKind::kVersionLabel, "Version ", {34, 25, 63, 8}},
-    {kAboutOkId, ControlKind::kDefaultPushButton, "OK", {146, 11, 50, 14}},
+    {kAboutOkId, ControlKind::kDefaultPushButton, "OK", {146, 11, 50, 14}, kGroupStart},
 };
 
 // The window menu's About item: its text (the '&' marks the mnemonic) and its command id. The

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
+#include <ctime>
 
 #include "app/qt/qt_text.h"
 #include "box_watcher.h"
@@ -31,6 +32,22 @@ bool StoppedBeforeFinish(const sim::Transcript& heard, const std::vector<std::ui
   return sim::CompareTraces(ExpectedTranscript(0x73, image, probes, false), transcript).same;
 }
 
+// The calling thread's time on the processor and the time on the clock.
+struct ThreadTimes {
+  std::chrono::microseconds processor{};
+  std::chrono::microseconds wall{};
+
+  static ThreadTimes Now() {
+    timespec cpu{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) != 0) qFatal("no thread clock");
+    return {
+        std::chrono::seconds(cpu.tv_sec) + std::chrono::duration_cast<std::chrono::microseconds>(
+                                               std::chrono::nanoseconds(cpu.tv_nsec)),
+        std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now().time_since_epoch())};
+  }
+};
+
 }  // namespace
 
 class UpdateRunGuiTest : public QObject {
@@ -43,9 +60,11 @@ class UpdateRunGuiTest : public QObject {
   void cleanRunPassesWithItsStatusesInOrder();
   void failedRunShowsBothBoxesInOrder();
   void inputDuringARunStartsNothing();
+  void commandsDuringARunAreRefused();
   void closeDuringARunWaitsForItsEnd();
   void endSignalStopsTheRunThenTheWindow_data();
   void endSignalStopsTheRunThenTheWindow();
+  void windowGoingDuringARunWaitsAsleep();
 
  private:
   // The chip as COM1 of the settings folder, then the window with `image` loaded for KX111.
@@ -206,6 +225,32 @@ void UpdateRunGuiTest::inputDuringARunStartsNothing() {
   QCOMPARE(boxes_->Lines(), QStringList({kPass, kPass}));
 }
 
+// The buttons' commands reached past the input filter (as a screen reader or a test may press
+// a button): the window's gate refuses them while the run goes.
+void UpdateRunGuiTest::commandsDuringARunAreRefused() {
+  sim::SimOptions options;
+  options.block_time = 40ms;
+  const std::vector<std::uint8_t> image = TestImage(2048);
+  StartRun(image, options);
+  ClickUpdate();
+  QVERIFY(QTest::qWaitFor([this] { return statuses_->count() >= 3; }, kRunTimeoutMs));
+  ui_->controls().update->click();
+  ui_->controls().update->click();
+  ui_->controls().load_file->click();
+  QVERIFY(ui_->window().CommandRunning());
+  QVERIFY(WaitForRunEnd());
+
+  QCOMPARE(ui_->FileDialogsAsked(), 1);  // the one before the run
+  QCOMPARE(boxes_->Lines(), QStringList{kPass});
+  QCOMPARE(run_ends_->count(), 1);
+  const std::optional<sim::RunReport> run = chip_->WaitForRunEnd(5s);
+  QVERIFY(run.has_value());
+  QCOMPARE(run->end, sim::RunEnd::kFinished);
+  QCOMPARE(run->image, image);
+  QVERIFY(!chip_->WaitForRunEnd(1s).has_value());
+  QVERIFY(chip_->CurrentRun().transcript.empty());
+}
+
 void UpdateRunGuiTest::closeDuringARunWaitsForItsEnd() {
   StartRun(TestImage(1000));
   ClickUpdate();
@@ -273,6 +318,35 @@ void UpdateRunGuiTest::endSignalStopsTheRunThenTheWindow() {
              std::vector<std::uint8_t>({'\\', '\\', '.', '\\', 'C', 'O', 'M', '9'}));
   }
   QVERIFY(!ui_->window().Logic().Port().IsOpen());
+}
+
+// The window destroyed while a run goes waits for the run's end, serving its boxes meanwhile,
+// in an event loop that sleeps between events: the window's thread spends a small share of the
+// wait on the processor, where a loop that polls for events would spend nearly all of it.
+void UpdateRunGuiTest::windowGoingDuringARunWaitsAsleep() {
+  sim::SimOptions options;
+  options.block_time = 60ms;
+  const std::vector<std::uint8_t> image = TestImage(2048);  // 16 blocks: about a second
+  StartRun(image, options);
+  ClickUpdate();
+  QVERIFY(QTest::qWaitFor([this] { return statuses_->count() >= 3; }, kRunTimeoutMs));
+  const ThreadTimes before = ThreadTimes::Now();
+  statuses_.reset();
+  run_ends_.reset();
+  ui_.reset();  // the window's destructor waits for the run
+  const ThreadTimes after = ThreadTimes::Now();
+
+  QCOMPARE(boxes_->Lines(), QStringList{kPass});
+  const std::optional<sim::RunReport> run = chip_->WaitForRunEnd(5s);
+  QVERIFY(run.has_value());
+  QCOMPARE(run->end, sim::RunEnd::kFinished);
+  QCOMPARE(run->image, image);
+  const auto waited = after.wall - before.wall;
+  const auto busy = after.processor - before.processor;
+  QVERIFY2(waited > 500ms, "the window went before its run ended");
+  QVERIFY2(busy * 10 < waited, (std::to_string(busy.count()) + " us on the processor in " +
+                                std::to_string(waited.count()) + " us")
+                                   .c_str());
 }
 
 }  // namespace velmora::testing

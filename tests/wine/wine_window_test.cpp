@@ -3,28 +3,13 @@
 // open-file dialog, and Update 8051 through to the PASS box, against the simulated chip.
 #include <gtest/gtest.h>
 
-#include "child_process.h"
 #include "windows_path.h"
-#include "windows_programs.h"
-#include "wine_fixture.h"
-#include "x_desktop.h"
-#include "x_server.h"
+#include "wine_window_fixture.h"
 
 namespace velmora::testing {
 namespace {
 
-using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr auto kWindowTimeout = 60s;  // the first window of a fresh prefix
-constexpr auto kBoxTimeout = 15s;     // a dialog or box opening or closing
-constexpr auto kRunTimeout = 60s;     // a 4 KiB update, about 3 s here
-
-// Titles, as xdotool matches them (extended regular expressions, case ignored).
-constexpr std::string_view kMainTitle = "^Velmora, v2\\.01$";
-constexpr std::string_view kAboutTitle = "^About Velmora$";
-constexpr std::string_view kOpenTitle = "^Open$";
-constexpr std::string_view kResultTitle = "^(PASS|ERROR)$";
 
 // 299 x 294 dialog units in Arial 9 (Liberation Sans here, same metrics) come to about
 // 523 x 515 pixels of client area at 96 dpi; Wine's frame and caption add a few more.
@@ -33,37 +18,6 @@ constexpr int kMinHeight = 500, kMaxHeight = 580;
 
 const Bytes kCom1Path = {'\\', '\\', '.', '\\', 'C', 'O', 'M', '1'};
 
-class WineWindowTest : public WineTest {
- protected:
-  void SetUp() override {
-    const std::filesystem::path program = WindowsProgramPath(kWindowProgram);
-    if (!std::filesystem::exists(program)) {
-      GTEST_SKIP() << MissingProgramMessage(program);
-    }
-    std::string error;
-    ASSERT_TRUE(x_.Start(error)) << error;
-    desktop_ = std::make_unique<XDesktop>(x_.display());
-    PrepareWine(kWindowProgram, x_.display());
-  }
-
-  // Wine (and with it the window) first, then the display it draws on.
-  void TearDown() override {
-    WineTest::TearDown();
-    app_.Kill();
-    x_.Stop();
-  }
-
-  // Gives `window` the focus and presses `keys` there.
-  void KeysTo(const std::string& window, const std::vector<std::string>& keys) {
-    ASSERT_TRUE(desktop_->Focus(window)) << "cannot focus window " << window;
-    ASSERT_TRUE(desktop_->Keys(keys));
-  }
-
-  XServer x_;
-  std::unique_ptr<XDesktop> desktop_;
-  ChildProcess app_;
-};
-
 TEST_F(WineWindowTest, LoadsAFileAndUpdatesTheChip) {
   StartChip();
   Bytes image(4096);
@@ -71,12 +25,10 @@ TEST_F(WineWindowTest, LoadsAFileAndUpdatesTheChip) {
     image[i] = static_cast<std::uint8_t>(i * 13 + i / 128);
   const std::filesystem::path code = work_ / "code.bin";
   TempDir::WriteTo(code, image);
-  std::string error;
-  ASSERT_TRUE(wine_->Launch(app_, {program_.string()}, work_, error)) << error;
 
   // 1. The window, at the size its template asks for.
-  const std::optional<std::string> main = desktop_->WaitForWindow(kMainTitle, kWindowTimeout);
-  ASSERT_TRUE(main) << "no window titled 'Velmora, v2.01'";
+  const std::optional<std::string> main = LaunchWindow();
+  ASSERT_TRUE(main);
   const std::optional<XDesktop::Size> size = desktop_->WindowSize(*main);
   ASSERT_TRUE(size);
   EXPECT_TRUE(size->width >= kMinWidth && size->width <= kMaxWidth) << size->width;

@@ -40,12 +40,55 @@ RunResult XDesktop::Tool(std::vector<std::string> argv) const {
   return RunWithTimeout(options, kToolTimeout);
 }
 
-std::optional<std::string> XDesktop::FindWindow(std::string_view title) const {
-  // Only windows on the screen: one not mapped yet cannot take the focus.
+std::vector<std::string> XDesktop::Windows(std::string_view title) const {
+  // Only windows on the screen: one not mapped yet cannot take the focus. xdotool exits with 1
+  // when it found none.
   const RunResult found =
       Tool({"xdotool", "search", "--onlyvisible", "--name", std::string(title)});
-  if (!Succeeded(found) || found.out.empty()) return std::nullopt;
-  return found.out.substr(0, found.out.find('\n'));
+  std::vector<std::string> windows;
+  if (!found.finished) return windows;
+  std::istringstream lines(found.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) windows.push_back(line);
+  return windows;
+}
+
+std::optional<std::string> XDesktop::FindWindow(std::string_view title) const {
+  const std::vector<std::string> windows = Windows(title);
+  if (windows.empty()) return std::nullopt;
+  return windows.front();
+}
+
+std::optional<std::string> XDesktop::WaitForAnotherWindow(std::string_view title,
+                                                          const std::string& old,
+                                                          std::chrono::milliseconds timeout) const {
+  std::optional<std::string> window;
+  (void)PollUntil(timeout, [&] {
+    for (const std::string& found : Windows(title)) {
+      if (found != old) {
+        window = found;
+        return true;
+      }
+    }
+    return false;
+  });
+  return window;
+}
+
+bool XDesktop::WaitUntilWindowGone(const std::string& window,
+                                   std::chrono::milliseconds timeout) const {
+  return PollUntil(timeout, [&] {
+    const RunResult state = Tool({"xwininfo", "-id", window});
+    // A window that was destroyed is unknown to the server; one that was hidden is unmapped.
+    return state.finished &&
+           (state.exit_code != 0 || state.out.find("IsUnMapped") != std::string::npos);
+  });
+}
+
+std::optional<std::string> XDesktop::FocusedWindow() const {
+  const RunResult focus = Tool({"xdotool", "getwindowfocus", "-f"});
+  if (!Succeeded(focus) || focus.out.empty()) return std::nullopt;
+  return focus.out.substr(0, focus.out.find('\n'));
 }
 
 std::optional<std::string> XDesktop::WaitForWindow(std::string_view title,
@@ -87,6 +130,12 @@ bool XDesktop::Keys(const std::vector<std::string>& keys) const {
   std::vector<std::string> argv = {"xdotool", "key", "--delay", std::string(kKeyDelayMs)};
   argv.insert(argv.end(), keys.begin(), keys.end());
   return Succeeded(Tool(argv));
+}
+
+bool XDesktop::Click(const std::string& window, int x, int y) const {
+  // No --sync: it waits for the pointer to move, for ever when it is there already.
+  return Succeeded(Tool({"xdotool", "mousemove", "--window", window, std::to_string(x),
+                         std::to_string(y), "click", "1"}));
 }
 
 bool XDesktop::Type(std::string_view text) const {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,7 +33,8 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     : QDialog(parent),
       input_filter_(*this, gate_),
       choose_file_(AskCodeFile),
-      logic_(*this, std::move(environment)) {
+      logic_(*this, std::move(environment)),
+      run_([this](std::function<void()> call) { PostToWindow(this, std::move(call)); }) {
   // A fixed-size window with a title bar, its menu and a close button, no minimise or maximise
   // button; a window of its own, so it has its place in the task bar.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -53,10 +55,13 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-  // A run that is still going needs the window's thread for its boxes: serve it until it ends.
-  while (run_.joinable() && !run_done_.load())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  if (run_.joinable()) run_.join();
+  // A run that is still going needs the window's thread for its boxes: an event loop serves it,
+  // asleep between events, until the run's end quits it.
+  if (run_.Running()) {
+    QEventLoop until_run_ends;
+    connect(this, &MainWindow::RunEnded, &until_run_ends, &QEventLoop::quit);
+    until_run_ends.exec();
+  }
   qApp->removeEventFilter(&input_filter_);
 }
 
@@ -89,16 +94,13 @@ void MainWindow::OnLoadFile() {
 
 void MainWindow::OnUpdate() {
   if (!gate_.TryBegin()) return;
-  run_done_ = false;
-  run_ = std::thread([this] {
-    (void)logic_.OnUpdate();  // the run tells the user how it ended
-    run_done_ = true;
-    PostToWindow(this, [this] { EndRun(); });
-  });
+  // The run goes on its own thread and posts its end back here.
+  if (!run_.Start([this] { (void)logic_.OnUpdate(); },  // the run tells the user how it ended
+                  [this] { EndRun(); }))
+    qWarning("velmora: a run was started while one was going");  // the gate lets one in
 }
 
 void MainWindow::EndRun() {
-  run_.join();
   const bool close_now = gate_.End();
   emit RunEnded();
   if (close_now) reject();

@@ -1,16 +1,15 @@
 #pragma once
 
 #include <QDialog>
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/command_gate.h"
 #include "app/isp_dlg.h"
 #include "app/qt/main_window_controls.h"
 #include "app/qt/run_input_filter.h"
+#include "app/run_thread.h"
 #include "view/dialog_view.h"
 
 namespace velmora::qt {
@@ -102,8 +101,7 @@ class MainWindow : public QDialog, public DialogView {
   CIspDlg logic_;
   // The progress bar as the logic sets it; the bar shows the position within the range.
   int progress_upper_ = 0, progress_step_ = 1, progress_pos_ = 0;
-  std::thread run_;
-  std::atomic<bool> run_done_{false};
+  RunThread run_;
 };
 
 }  // namespace velmora::qt

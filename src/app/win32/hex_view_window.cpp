@@ -3,9 +3,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "app/win32/hex_view_font.h"
 #include "app/win32/resource_ids.h"
 #include "view/hex_rows.h"
 
@@ -14,7 +16,9 @@ namespace {
 
 constexpr UINT kSetBytesMessage = WM_USER + 1;
 constexpr int kMarginPixels = 4;
-constexpr int kFontPoints = 8;
+// Sent to each child window once its top-level window has taken a new DPI (Windows 10 1703 and
+// later, to windows that are per-monitor aware, version 2, as the manifest declares).
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
 constexpr int kWheelRows = 3;
 
 struct HexView {
@@ -75,22 +79,58 @@ void ScrollTo(HWND window, HexView& view, int row) {
   InvalidateRect(window, nullptr, TRUE);
 }
 
-bool Create(HWND window) {
-  auto view = std::make_unique<HexView>();
+// The DPI the window is shown at: its monitor's where the system says (Windows 10 1607 and
+// later), else the screen's.
+int WindowDpi(HWND window) {
+  using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+  static const auto get_dpi_for_window = [] {
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    FARPROC found = user != nullptr ? GetProcAddress(user, "GetDpiForWindow") : nullptr;
+    return reinterpret_cast<GetDpiForWindowCall>(reinterpret_cast<void (*)()>(found));
+  }();
+  if (get_dpi_for_window != nullptr) {
+    if (const UINT dpi = get_dpi_for_window(window); dpi != 0) return static_cast<int>(dpi);
+  }
   HDC screen = GetDC(window);
-  const int height = -MulDiv(kFontPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
-  view->font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           FIXED_PITCH | FF_MODERN, L"Courier New");
-  HGDIOBJ previous =
-      SelectObject(screen, view->font ? view->font : GetStockObject(ANSI_FIXED_FONT));
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : USER_DEFAULT_SCREEN_DPI;
+  if (screen != nullptr) ReleaseDC(window, screen);
+  return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+// Makes the view's font for the DPI the window is at now, and measures its rows and characters.
+// Without the font (the system refused it) the view keeps the one it had, or the stock one.
+void MakeFont(HWND window, HexView& view) {
+  HFONT font = CreateFontW(HexViewFontHeight(WindowDpi(window)), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
+  if (font == nullptr) {
+    std::fprintf(stderr, "velmora: the hex view's font could not be made (error %lu)\n",
+                 GetLastError());
+  } else {
+    if (view.font != nullptr) DeleteObject(view.font);
+    view.font = font;
+  }
+  HDC screen = GetDC(window);
+  if (screen == nullptr) {
+    std::fputs("velmora: the hex view's font could not be measured\n", stderr);
+    return;
+  }
+  HGDIOBJ previous = SelectObject(screen, view.font ? view.font : GetStockObject(ANSI_FIXED_FONT));
   TEXTMETRICW metrics{};
   if (GetTextMetricsW(screen, &metrics)) {
-    view->row_height = std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
-    view->char_width = std::max<int>(1, metrics.tmAveCharWidth);
+    view.row_height = std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
+    view.char_width = std::max<int>(1, metrics.tmAveCharWidth);
+  } else {
+    std::fprintf(stderr, "velmora: the hex view's font could not be measured (error %lu)\n",
+                 GetLastError());
   }
   SelectObject(screen, previous);
   ReleaseDC(window, screen);
+}
+
+bool Create(HWND window) {
+  auto view = std::make_unique<HexView>();
+  MakeFont(window, *view);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view.release()));
   return true;
 }
@@ -200,6 +240,13 @@ LRESULT Handle(HWND window, HexView& view, UINT message, WPARAM w, LPARAM l) {
     }
     case WM_SIZE:
       UpdateScrollBars(window, view);
+      return 0;
+    case kDpiChangedAfterParent:
+      // The dialog has moved to a monitor of another DPI and scaled itself: the font follows,
+      // and with it the rows in sight and the scroll ranges.
+      MakeFont(window, view);
+      UpdateScrollBars(window, view);
+      InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_PAINT:
       Paint(window, view);

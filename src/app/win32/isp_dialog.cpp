@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,11 @@ std::wstring FilterText() {
   return text;
 }
 
+// A failure of the system that the window can only report: the user sees the window go on.
+void ReportFailure(const char* what) {
+  std::fprintf(stderr, "velmora: %s (error %lu)\n", what, GetLastError());
+}
+
 }  // namespace
 
 CIspDialog::CIspDialog(HINSTANCE instance, Environment environment)
@@ -74,9 +80,8 @@ CIspDialog::CIspDialog(HINSTANCE instance, Environment environment)
       icon_(LoadIconW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME))),
       logic_(*this, std::move(environment)) {}
 
-CIspDialog::~CIspDialog() {
-  if (run_.joinable()) run_.join();
-}
+// The dialog ends only once no command runs (RequestEnd), so no run is left to wait for.
+CIspDialog::~CIspDialog() = default;
 
 INT_PTR CIspDialog::DoModal() {
   return DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_ISP_DIALOG), nullptr, DialogProc,
@@ -186,19 +191,22 @@ void CIspDialog::OnLoadFile() {
 
 void CIspDialog::OnUpdate() {
   if (!gate_.TryBegin()) return;
+  // The run goes on its own thread and posts its end back here.
+  if (!run_.Start([this] { (void)logic_.OnUpdate(); },  // the run tells the user how it ended
+                  [this] { EndRun(); })) {
+    // The gate lets one command in at a time; a run still going here is a fault of ours.
+    std::fputs("velmora: a run was started while one was going\n", stderr);
+    return;
+  }
   // A disabled window drops clicks and keys; it still paints.
   EnableWindow(dialog_, FALSE);
-  run_done_ = false;
-  run_ = std::thread([this] {
-    (void)logic_.OnUpdate();  // the run tells the user how it ended
-    run_done_ = true;
-    calls_.Post([this] { EndRun(); });
-  });
 }
 
 void CIspDialog::EndRun() {
-  run_.join();
   EnableWindow(dialog_, TRUE);
+  // The window comes back to the front: the run's boxes, or the user meanwhile, may have
+  // activated another window.
+  if (!SetForegroundWindow(dialog_)) ReportFailure("the window could not come to the front");
   if (gate_.End()) EndDialog(dialog_, end_result_);
 }
 
@@ -312,10 +320,17 @@ std::optional<std::string> CIspDialog::AskCodeFilePath() {
 void CIspDialog::ShowMessageBox(MessageKind kind, std::string_view text) {
   const bool error = kind == MessageKind::kError;
   calls_.Call([this, error, wide = Widen(text)] {
-    MessageBoxW(dialog_, wide.c_str(), Widen(error ? kErrorCaption : kPassCaption).c_str(),
-                MB_OK | (error ? MB_ICONERROR : 0));
-    // A box re-enables its owner when it closes; during a run the window stays without input.
-    if (gate_.Busy()) EnableWindow(dialog_, FALSE);
+    // A box disables its owner while it is open and enables it again as it closes, if the owner
+    // was enabled when it opened. An owner that is still disabled when its box closes makes
+    // Windows activate another program's window. So a run's box gets the window enabled for
+    // its own life, and the run has it disabled again afterwards; a box outside a run (Load
+    // File's) leaves the window as it found it: enabled.
+    const bool in_run = run_.Running();
+    if (in_run) EnableWindow(dialog_, TRUE);
+    if (MessageBoxW(dialog_, wide.c_str(), Widen(error ? kErrorCaption : kPassCaption).c_str(),
+                    MB_OK | (error ? MB_ICONERROR : 0)) == 0)
+      ReportFailure("a message box could not be shown");
+    if (in_run) EnableWindow(dialog_, FALSE);
   });
 }
 

@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-#include <atomic>
-#include <thread>
-
 #include "app/command_gate.h"
 #include "app/isp_dlg.h"
+#include "app/run_thread.h"
 #include "app/win32/window_calls.h"
 #include "view/dialog_view.h"
 
@@ -76,8 +74,7 @@ class CIspDialog : public DialogView {
   CommandGate gate_;
   INT_PTR end_result_ = IDCANCEL;
   CIspDlg logic_;
-  std::thread run_;
-  std::atomic<bool> run_done_{false};
+  RunThread run_{[this](std::function<void()> call) { (void)calls_.Post(std::move(call)); }};
 };
 
 }  // namespace velmora::win32
