@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "image/code_buffer.h"
+#include "support/test_image.h"
 #include "view/window_layout.h"
 #include "wine_window_fixture.h"
 
@@ -17,12 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes TestImage(std::size_t size) {
-  Bytes image(size);
-  for (std::size_t i = 0; i < image.size(); ++i)
-    image[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
-  return image;
-}
+using support::TestImage;
 
 // Slow blocks: a 4 KiB run lasts about 3 s, time enough for a user to click around in it.
 sim::SimOptions SlowChip() {
@@ -41,6 +37,17 @@ class WineWindowInputTest : public WineWindowTest {
     if (!main) return std::nullopt;
     LoadFileByClicks(*main, code);
     return main;
+  }
+
+  // A slow chip, the window with `image` loaded by clicks, and a click on Update; returns once
+  // the run is under way, with the window's id in `main`.
+  void StartSlowRun(const Bytes& image, std::string& main) {
+    StartChip(SlowChip());
+    const std::optional<std::string> window = WindowWithFile(image);
+    ASSERT_TRUE(window);
+    main = *window;
+    ASSERT_NO_FATAL_FAILURE(ClickControl(main, kUpdateId));
+    ASSERT_TRUE(RunUnderWay()) << "a click on Update started no run";
   }
 
   // Waits until the chip has heard the run's blocks begin: the run is under way.
@@ -117,17 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Files, WineRefusedFileTest,
                          });
 
 TEST_F(WineWindowInputTest, ClicksDuringARunStartNoSecondRun) {
-  StartChip(SlowChip());
   const Bytes image = TestImage(4096);
-  const std::optional<std::string> main = WindowWithFile(image);
-  ASSERT_TRUE(main);
-
-  ASSERT_NO_FATAL_FAILURE(ClickControl(*main, kUpdateId));
-  ASSERT_TRUE(RunUnderWay()) << "a click on Update started no run";
+  std::string main;
+  ASSERT_NO_FATAL_FAILURE(StartSlowRun(image, main));
   // Two more clicks on Update, one on Load File, all while the blocks go.
-  ASSERT_NO_FATAL_FAILURE(ClickControl(*main, kUpdateId));
-  ASSERT_NO_FATAL_FAILURE(ClickControl(*main, kUpdateId));
-  ASSERT_NO_FATAL_FAILURE(ClickControl(*main, kLoadFileId));
+  ASSERT_NO_FATAL_FAILURE(ClickControl(main, kUpdateId));
+  ASSERT_NO_FATAL_FAILURE(ClickControl(main, kUpdateId));
+  ASSERT_NO_FATAL_FAILURE(ClickControl(main, kLoadFileId));
 
   const std::optional<std::string> pass = desktop_->WaitForWindow(kResultTitle, kRunTimeout);
   ASSERT_TRUE(pass) << "the update ended in no box";
@@ -135,7 +138,7 @@ TEST_F(WineWindowInputTest, ClicksDuringARunStartNoSecondRun) {
   EXPECT_TRUE(desktop_->Windows(kOpenTitle).empty()) << "a click during the run opened a dialog";
   ASSERT_NO_FATAL_FAILURE(CloseBox(*pass));
   // The window is in front again, and nothing was queued: no second run, no box, no dialog.
-  ExpectInFront(*main);
+  ExpectInFront(main);
   const std::optional<sim::RunReport> run = ChipRun();
   ASSERT_TRUE(run);
   EXPECT_EQ(run->end, sim::RunEnd::kFinished) << sim::RunEndName(run->end);
@@ -147,15 +150,11 @@ TEST_F(WineWindowInputTest, ClicksDuringARunStartNoSecondRun) {
 }
 
 TEST_F(WineWindowInputTest, CloseDuringARunEndsTheWindowAfterTheRun) {
-  StartChip(SlowChip());
   const Bytes image = TestImage(4096);
-  const std::optional<std::string> main = WindowWithFile(image);
-  ASSERT_TRUE(main);
-
-  ASSERT_NO_FATAL_FAILURE(ClickControl(*main, kUpdateId));
-  ASSERT_TRUE(RunUnderWay()) << "a click on Update started no run";
+  std::string main;
+  ASSERT_NO_FATAL_FAILURE(StartSlowRun(image, main));
   // Escape asks the window to close, as Exit and the close button do.
-  ASSERT_NO_FATAL_FAILURE(KeysTo(*main, {"Escape"}));
+  ASSERT_NO_FATAL_FAILURE(KeysTo(main, {"Escape"}));
 
   // The run goes on to its box, the window behind it, and the window ends once it is closed.
   const std::optional<std::string> pass = desktop_->WaitForWindow(kResultTitle, kRunTimeout);
@@ -163,7 +162,7 @@ TEST_F(WineWindowInputTest, CloseDuringARunEndsTheWindowAfterTheRun) {
   EXPECT_EQ(desktop_->Title(*pass), "PASS");
   EXPECT_FALSE(desktop_->Windows(kMainTitle).empty()) << "the window ended before its run";
   ASSERT_NO_FATAL_FAILURE(CloseBox(*pass));
-  EXPECT_TRUE(desktop_->WaitUntilWindowGone(*main, kBoxTimeout)) << "the close was forgotten";
+  EXPECT_TRUE(desktop_->WaitUntilWindowGone(main, kBoxTimeout)) << "the close was forgotten";
   const std::optional<sim::RunReport> run = ChipRun();
   ASSERT_TRUE(run);
   EXPECT_EQ(run->end, sim::RunEnd::kFinished) << sim::RunEndName(run->end);
