@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "serial/posix/tty_drivers.h"
 #include "serial/posix/uucp_lock.h"
 
 namespace velmora {
@@ -28,9 +30,14 @@ struct Device {
   dev_t rdev = 0;
 };
 
-std::optional<Device> CharacterDevice(const std::string& path) {
+// The device at `path` when it is a terminal: /dev/null or a disk that a port name was pinned to
+// by mistake is open in every process, and holds no port. A system whose terminal table cannot
+// be read gets the benefit of the doubt.
+std::optional<Device> TerminalDevice(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return std::nullopt;
+  if (!posix::IsTerminalDevice(major(info.st_rdev), minor(info.st_rdev)).value_or(true))
+    return std::nullopt;
   std::error_code error;
   const std::filesystem::path canonical = std::filesystem::canonical(path, error);
   return Device{error ? path : canonical.string(), info.st_rdev};
@@ -95,7 +102,7 @@ std::vector<DeviceHolder> ProcessesWithOpen(const Device& device) {
 }  // namespace
 
 std::vector<DeviceHolder> FindDeviceHolders(const std::string& path) {
-  const std::optional<Device> device = CharacterDevice(path);
+  const std::optional<Device> device = TerminalDevice(path);
   if (!device) return {};
   std::vector<DeviceHolder> holders = ProcessesWithOpen(*device);
   // A terminal program that locked the port may have it closed for a moment; it still holds it.
