@@ -11,6 +11,8 @@
 #include "cli/trace_writer.h"
 #include "isp/part_catalogue.h"
 #include "serial/com_device.h"
+#include "serial/port_hints.h"
+#include "serial/serial_port.h"
 
 namespace velmora::cli {
 namespace {
@@ -28,12 +30,33 @@ std::string JoinRows(const std::vector<std::string>& rows) {
   return text.empty() ? "none" : text;
 }
 
-// The holders of the port shown as `shown`, when other processes hold it.
-std::optional<std::string> HoldersOf(const std::string& shown) {
+// The port whose list row shows `shown` (COM3), whether or not the probe listed it.
+std::optional<ComPortName> NamedPort(std::string_view shown) {
+  for (std::uint32_t n = kFirstComPort; n <= kLastComPort; ++n) {
+    const ComPortName name = MakeComPortName(n);
+    if (name.Shown() == shown) return name;
+  }
+  return std::nullopt;
+}
+
+bool NoSuchDevice(const std::error_code& error) {
+  return error == std::errc::no_such_file_or_directory || error == std::errc::no_such_device;
+}
+
+// Why the port shown as `shown`, which the probe did not list, cannot be used: other processes
+// hold it, or its device is there and does not open (no permission, not a terminal). None when
+// it has no device at all: then the name is what needs correcting.
+std::optional<std::string> WhyNotListed(const std::string& shown) {
   const ComPortMapper mapper(".", SystemDeviceTable());
   for (const HeldPort& port : FindHeldPorts(mapper))
-    if (port.name.Shown() == shown) return DescribeHolders(port.holders);
-  return std::nullopt;
+    if (port.name.Shown() == shown) return "is in use by " + DescribeHolders(port.holders);
+  const std::optional<ComPortName> name = NamedPort(shown);
+  PortError reason;
+  if (!name || ProbeComPort(mapper, *name, &reason) || NoSuchDevice(reason.error)) {
+    return std::nullopt;
+  }
+  return "cannot be opened: " + mapper.DevicePath(*name).value_or(std::string()) + ": " +
+         reason.Describe() + std::string(PortFailureHint(reason.error));
 }
 
 }  // namespace
@@ -68,10 +91,10 @@ int UpdateCommand::Run() {
   if (port_) {
     const std::optional<int> row = view.FindPortRow(*port_);
     if (!row) {
-      // A port that is there but held is no mistake on the command line: the run fails.
-      if (const std::optional<std::string> holders = HoldersOf(*port_)) {
-        std::fprintf(stderr, "velmora-cli update: port '%s' is in use by %s\n", port_->c_str(),
-                     holders->c_str());
+      // A port that is there but held or refused is no mistake on the command line: the run
+      // fails, and says why.
+      if (const std::optional<std::string> why = WhyNotListed(*port_)) {
+        std::fprintf(stderr, "velmora-cli update: port '%s' %s\n", port_->c_str(), why->c_str());
         return kExitFailure;
       }
       return UsageError("port '" + *port_ + "' was not found; found: " + JoinRows(view.PortRows()));

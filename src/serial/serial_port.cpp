@@ -116,12 +116,15 @@ void SerialPort::DropAfterFailure() {
   ComPort.reset();
 }
 
-bool ProbeComPort(const ComPortMapper& mapper, const ComPortName& name) {
+bool ProbeComPort(const ComPortMapper& mapper, const ComPortName& name, PortError* reason) {
+  PortError error = NoDeviceError();
   const std::optional<std::string> path = mapper.DevicePath(name);
-  if (!path) return false;
-  PortError ignored;  // a port that cannot be opened is only left out of the list
-  const std::unique_ptr<ComDevice> device = OpenComDevice(*path, ignored);
-  if (!device) return false;
+  std::unique_ptr<ComDevice> device;
+  if (path) device = OpenComDevice(*path, error);
+  if (!device) {
+    if (reason != nullptr) *reason = error;  // a port that cannot be opened is left out
+    return false;
+  }
   // It opened, so it is there; how its close went changes nothing about that.
   (void)device->Close();
   return true;

@@ -88,7 +88,9 @@ class SerialPort {
 };
 
 // Whether the port `name` maps to can be opened exclusively right now. It is closed again at
-// once, neither configured nor used. The start-up probe asks this of every name.
-[[nodiscard]] bool ProbeComPort(const ComPortMapper& mapper, const ComPortName& name);
+// once, neither configured nor used. The start-up probe asks this of every name; `reason`
+// (when given) receives why a port could not be opened.
+[[nodiscard]] bool ProbeComPort(const ComPortMapper& mapper, const ComPortName& name,
+                                PortError* reason = nullptr);
 
 }  // namespace velmora

@@ -102,6 +102,10 @@ TEST_F(CliUpdateTest, TakesTheWindowsSelectionsWithoutOptions) {
 TEST_F(CliUpdateTest, ExitCodes) {
   StartChip();
   dir_.Write("image.bin", TestImage(5000));
+  // A port pinned to a device that is there but is no terminal: the name is right, the device
+  // is refused.
+  std::filesystem::remove(dir_.path() / "ports" / "COM6");
+  std::filesystem::create_symlink("/dev/null", dir_.path() / "ports" / "COM6");
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -110,6 +114,9 @@ TEST_F(CliUpdateTest, ExitCodes) {
   const Case cases[] = {
       {{"--part", "KX999", "image.bin"}, 2, "unknown part 'KX999'"},
       {{"--port", "COM5", "image.bin"}, 2, "port 'COM5' was not found; found: COM1"},
+      {{"--port", "COM6", "image.bin"},
+       1,
+       "port 'COM6' cannot be opened: ./ports/COM6: not a terminal: "},
       {{"--part", "KX103"}, 2, "FILE is required"},
       {{"--part", "KX103", "missing.bin"}, 1, "ERROR: Code file cannot be opened !\n"},
       {{"--part", "KX101", "image.bin"}, 1, "ERROR: Code size is too large !\n"},
