@@ -1,5 +1,7 @@
 #include "isp/detect_target.h"
 
+#include <algorithm>
+
 #include "isp/isp_protocol.h"
 #include "isp/isp_texts.h"
 #include "isp/port_failure_detail.h"
@@ -10,6 +12,9 @@ namespace velmora {
 namespace {
 
 enum class ProbeOutcome { kFound, kExhausted, kReopenFailed, kStopped };
+
+// How long a stop may wait within a long pause.
+constexpr std::uint32_t kStopCheckSliceMs = 100;
 
 // Shows a box for a port failure, and the system's reason below it where the view has room.
 void ReportPortFailure(std::string_view text, const ComPortName& name, const SerialPort& port,
@@ -69,6 +74,19 @@ ProbeOutcome ProbeForBootLoader(const IspRun& run, SerialPort& port, DialogView&
   return ProbeOutcome::kExhausted;
 }
 
+// The pause for the boot loader's switch to its rate, in slices, so that a stop need not wait
+// for all of it: nothing is on its way to the chip meanwhile. False when the run was asked to
+// stop.
+bool PauseForBaudSwitch(const IspRun& run) {
+  for (std::uint32_t left = kBaudSwitchPauseMs; left > 0;) {
+    if (run.StopRequested()) return false;
+    const std::uint32_t slice = std::min(left, kStopCheckSliceMs);
+    PauseMs(slice);
+    left -= slice;
+  }
+  return !run.StopRequested();
+}
+
 }  // namespace
 
 bool DetectTarget(IspRun& run, SerialPort& port, std::span<const ComPortName> port_list,
@@ -115,9 +133,9 @@ bool DetectTarget(IspRun& run, SerialPort& port, std::span<const ComPortName> po
 
   // Found: give the boot loader time to switch, then re-open at its rate.
   view.SetStatus(kDetectedStatus);
-  PauseMs(kBaudSwitchPauseMs);
+  const bool paused = PauseForBaudSwitch(run);
   port.CloseComPort();
-  if (run.StopRequested()) return false;
+  if (!paused) return false;
   if (!port.OpenComPort(run.CurrentPortName, baud, kProgramTimeoutMs)) {
     ReportPortFailure(kBaudRateSettingError, run.CurrentPortName, port, view);
     return false;

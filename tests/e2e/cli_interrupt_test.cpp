@@ -83,37 +83,51 @@ void ExpectNothingHalfSent(const sim::RunReport& run) {
   }
 }
 
+// Where the run is when the signal comes.
+enum class Phase {
+  kProbing,      // the chip has not answered yet
+  kBaudSwitch,   // the pause after the chip's baud code
+  kProgramming,  // blocks are going
+};
+
 struct SignalCase {
   const char* name;
   int signal;
   int exit_code;
-  bool during_detection;  // else during programming
+  Phase phase;
 };
 
 TEST(CliInterruptTest, AnEndSignalStopsTheRunAndLeavesThePortToTheNextOne) {
   const SignalCase cases[] = {
-      {"CtrlCWhileDetecting", SIGINT, 130, true},
-      {"CtrlCWhileProgramming", SIGINT, 130, false},
-      {"SessionEnds", SIGTERM, 143, false},
-      {"TerminalCloses", SIGHUP, 129, false},
+      {"CtrlCWhileDetecting", SIGINT, 130, Phase::kProbing},
+      {"CtrlCWhileTheChipSwitches", SIGINT, 130, Phase::kBaudSwitch},
+      {"CtrlCWhileProgramming", SIGINT, 130, Phase::kProgramming},
+      {"SessionEnds", SIGTERM, 143, Phase::kProgramming},
+      {"TerminalCloses", SIGHUP, 129, Phase::kProgramming},
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     sim::SimOptions options;
-    options.block_time = 20ms;                                          // a run of a few seconds
-    if (c.during_detection) options.faults.first_answered_probe = 400;  // about 1.2 s of probes
+    options.block_time = 20ms;  // a run of a few seconds
+    if (c.phase == Phase::kProbing) options.faults.first_answered_probe = 400;  // about 1.2 s
     Bench bench(options);
 
     // 1. Interrupted: the status says so, the signal's status ends it, the port is closed and
     //    the stored port is left alone.
     {
       const std::unique_ptr<BackgroundProcess> update = bench.StartUpdate();
-      if (c.during_detection) {
-        ASSERT_TRUE(update->WaitForError("Detect 8051... (!!!", 20s));
-        std::this_thread::sleep_for(100ms);
-      } else {
-        ASSERT_TRUE(update->WaitForError(kProgramming, 20s));
-        ASSERT_TRUE(bench.WaitForBlocks(3));
+      switch (c.phase) {
+        case Phase::kProbing:
+          ASSERT_TRUE(update->WaitForError("Detect 8051... (!!!", 20s));
+          std::this_thread::sleep_for(100ms);
+          break;
+        case Phase::kBaudSwitch:
+          ASSERT_TRUE(update->WaitForError("Detect 8051... ok !\n", 20s));
+          break;
+        case Phase::kProgramming:
+          ASSERT_TRUE(update->WaitForError(kProgramming, 20s));
+          ASSERT_TRUE(bench.WaitForBlocks(3));
+          break;
       }
       update->Signal(c.signal);
       const ProcessResult r = update->Wait(20s);
