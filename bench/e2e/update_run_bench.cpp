@@ -2,12 +2,15 @@
 // least time that the protocol's pauses and the modelled line allow:
 //
 //   full     131072 bytes (KX111) at 115200 baud
+//   busy     the same beside busy loops (one per core unless --busy-loops says otherwise), as a
+//            machine that runs something else at the same time
 //   latency  the same behind an adapter that holds every byte of the chip's 16 ms
 //   detect   detection while the chip stays silent: 600 probes until it gives up
 //   pauses   how late PauseMs wakes on this machine, for reading the other figures
 //
-// update_run_bench [--case full|latency|detect|pauses]... [--runs N] [--chip-timer fine|default]
-// Without --case all four run, each case 5 times unless --runs says otherwise, and each case
+// update_run_bench [--case full|busy|latency|detect|pauses]... [--runs N]
+//                  [--chip-timer fine|default] [--busy-loops N]
+// Without --case all five run, each case 5 times unless --runs says otherwise, and each case
 // ends with its spread over the runs: least, median and most of its figure and of the
 // processor time the run used. A run of a 128 KiB image takes 15 to 50 seconds. The
 // simulator's thread runs with the fine timer unless told otherwise: its own lateness in
@@ -21,13 +24,15 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "busy_load.h"
 #include "pause_check.h"
 #include "timed_update.h"
 
 namespace velmora::bench {
 namespace {
 
-constexpr double kGoalRatio = 1.02;
+constexpr double kGoalRatio = 1.02;      // idle
+constexpr double kBusyGoalRatio = 1.05;  // beside one busy loop per core
 constexpr double kDetectGoalLowMs = 1800;
 constexpr double kDetectGoalHighMs = 2200;
 constexpr std::uint32_t kPauseRepetitions = 300;
@@ -37,10 +42,18 @@ struct Options {
   std::vector<std::string> cases;
   std::uint32_t runs = 5;
   bool fine_chip_timer = true;
+  std::uint32_t busy_loops = LoopsPerCore();
 };
 
 bool IsCase(std::string_view name) {
-  return name == "full" || name == "latency" || name == "detect" || name == "pauses";
+  return name == "full" || name == "busy" || name == "latency" || name == "detect" ||
+         name == "pauses";
+}
+
+// A whole number, for --runs and --busy-loops.
+bool ParseCount(std::string_view text, std::uint32_t& count) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  return error == std::errc() && end == text.data() + text.size();
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -55,16 +68,14 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       if (value != "fine" && value != "default") return std::nullopt;
       options.fine_chip_timer = value == "fine";
     } else if (arg == "--runs" && has_value) {
-      const std::string_view value = argv[++i];
-      const auto [end, error] =
-          std::from_chars(value.data(), value.data() + value.size(), options.runs);
-      if (error != std::errc() || end != value.data() + value.size() || options.runs == 0)
-        return std::nullopt;
+      if (!ParseCount(argv[++i], options.runs) || options.runs == 0) return std::nullopt;
+    } else if (arg == "--busy-loops" && has_value) {
+      if (!ParseCount(argv[++i], options.busy_loops)) return std::nullopt;
     } else {
       return std::nullopt;
     }
   }
-  if (options.cases.empty()) options.cases = {"full", "latency", "detect", "pauses"};
+  if (options.cases.empty()) options.cases = {"full", "busy", "latency", "detect", "pauses"};
   return options;
 }
 
@@ -90,10 +101,9 @@ bool RepeatRuns(const UpdateSetup& setup, std::uint32_t runs, const char* figure
   return figures.size() == runs;
 }
 
-bool RunUpdateCase(const UpdateSetup& setup, std::uint32_t runs) {
-  return RepeatRuns(setup, runs, "ratio measured / floor", [&setup](const TimedUpdate& run) {
-    return PrintUpdateRun(setup, run, kGoalRatio);
-  });
+bool RunUpdateCase(const UpdateSetup& setup, std::uint32_t runs, double goal_ratio = kGoalRatio) {
+  return RepeatRuns(setup, runs, "ratio measured / floor",
+                    [&](const TimedUpdate& run) { return PrintUpdateRun(setup, run, goal_ratio); });
 }
 
 bool RunDetectCase(UpdateSetup setup, std::uint32_t runs) {
@@ -109,6 +119,12 @@ bool RunCase(std::string_view name, const Options& options) {
   if (name == "full") {
     std::printf("== full: a 128 KiB Update at 115200 baud ==\n");
     return RunUpdateCase(setup, options.runs);
+  }
+  if (name == "busy") {
+    std::printf("== busy: the same beside %u busy loops ==\n", options.busy_loops);
+    const BusyLoad load(options.busy_loops);
+    if (load.Running() != options.busy_loops) return false;
+    return RunUpdateCase(setup, options.runs, kBusyGoalRatio);
   }
   if (name == "latency") {
     std::printf("== latency: the same behind a 16 ms adapter latency ==\n");
@@ -132,8 +148,8 @@ int main(int argc, char** argv) {
   const std::optional<velmora::bench::Options> options = velmora::bench::ParseOptions(argc, argv);
   if (!options) {
     std::fprintf(stderr,
-                 "usage: %s [--case full|latency|detect|pauses]... [--runs N] "
-                 "[--chip-timer fine|default]\n",
+                 "usage: %s [--case full|busy|latency|detect|pauses]... [--runs N] "
+                 "[--chip-timer fine|default] [--busy-loops N]\n",
                  argc > 0 ? argv[0] : "update_run_bench");
     return 2;
   }
