@@ -143,12 +143,30 @@ double PrintSilentDetection(const TimedUpdate& run, double goal_low_ms, double g
   return detect_ms;
 }
 
+namespace {
+
+void PrintLateness(const char* what, const Spread& late) {
+  std::printf("  %s x %zu: late by median %.1f us, p90 %.1f us, p99 %.1f us, mean %.1f us\n", what,
+              late.count, Micros(late.median), Micros(late.p90), Micros(late.p99),
+              Micros(late.mean));
+}
+
+}  // namespace
+
 void PrintPauses(const std::vector<PauseOvershoot>& pauses) {
   for (const PauseOvershoot& pause : pauses) {
-    std::printf("  PauseMs(%u) x %zu: over by median %.1f us, p99 %.1f us, mean %.1f us\n",
-                pause.ms, pause.over.count, Micros(pause.over.median), Micros(pause.over.p99),
-                Micros(pause.over.mean));
+    const std::string what = "PauseMs(" + std::to_string(pause.ms) + ")";
+    PrintLateness(what.c_str(), pause.over);
   }
+}
+
+void PrintReadWakes(const ReadWakes& wakes) {
+  if (!wakes.error.empty()) {
+    std::printf("  reads woken by a byte: %s\n", wakes.error.c_str());
+    return;
+  }
+  PrintLateness("a port's read woken by a byte", wakes.port);
+  PrintLateness("a pipe's read woken by a byte", wakes.pipe);
 }
 
 double PrintCpuTime(const TimedUpdate& run) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pause_check.h"
+#include "read_wake_check.h"
 #include "run_floor.h"
 #include "timed_update.h"
 
@@ -20,6 +21,7 @@ double PrintUpdateRun(const UpdateSetup& setup, const TimedUpdate& run, double g
 double PrintSilentDetection(const TimedUpdate& run, double goal_low_ms, double goal_high_ms);
 
 void PrintPauses(const std::vector<PauseOvershoot>& pauses);
+void PrintReadWakes(const ReadWakes& wakes);
 
 // The processor time of the run's thread, absolute and as a share of the run; in ms.
 double PrintCpuTime(const TimedUpdate& run);

@@ -10,6 +10,7 @@ Spread SpreadOf(std::vector<Nanos>& samples) {
   if (samples.empty()) return spread;
   std::sort(samples.begin(), samples.end());
   spread.median = samples[samples.size() / 2];
+  spread.p90 = samples[samples.size() * 90 / 100];
   spread.p99 = samples[samples.size() * 99 / 100];
   for (const Nanos sample : samples)
     spread.total += sample;

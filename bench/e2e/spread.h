@@ -10,6 +10,7 @@ namespace velmora::bench {
 struct Spread {
   std::size_t count = 0;
   Nanos median{};
+  Nanos p90{};
   Nanos p99{};
   Nanos mean{};
   Nanos total{};

@@ -6,9 +6,9 @@
 //            machine that runs something else at the same time
 //   latency  the same behind an adapter that holds every byte of the chip's 16 ms
 //   detect   detection while the chip stays silent: 600 probes until it gives up
-//   pauses   how late PauseMs wakes on this machine, for reading the other figures
+//   waits    how late this machine wakes a run's waits: PauseMs, and a read that a byte ends
 //
-// update_run_bench [--case full|busy|latency|detect|pauses]... [--runs N]
+// update_run_bench [--case full|busy|latency|detect|waits]... [--runs N]
 //                  [--chip-timer fine|default] [--busy-loops N]
 // Without --case all five run, each case 5 times unless --runs says otherwise, and each case
 // ends with its spread over the runs: least, median and most of its figure and of the
@@ -35,7 +35,7 @@ constexpr double kGoalRatio = 1.02;      // idle
 constexpr double kBusyGoalRatio = 1.05;  // beside one busy loop per core
 constexpr double kDetectGoalLowMs = 1800;
 constexpr double kDetectGoalHighMs = 2200;
-constexpr std::uint32_t kPauseRepetitions = 300;
+constexpr std::uint32_t kWaitRepetitions = 1000;
 constexpr auto kAdapterLatency = std::chrono::milliseconds(16);
 
 struct Options {
@@ -47,7 +47,7 @@ struct Options {
 
 bool IsCase(std::string_view name) {
   return name == "full" || name == "busy" || name == "latency" || name == "detect" ||
-         name == "pauses";
+         name == "waits";
 }
 
 // A whole number, for --runs and --busy-loops.
@@ -75,7 +75,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (options.cases.empty()) options.cases = {"full", "busy", "latency", "detect", "pauses"};
+  if (options.cases.empty()) options.cases = {"full", "busy", "latency", "detect", "waits"};
   return options;
 }
 
@@ -135,9 +135,10 @@ bool RunCase(std::string_view name, const Options& options) {
     std::printf("== detect: a silent chip, 600 probes ==\n");
     return RunDetectCase(setup, options.runs);
   }
-  std::printf("== pauses: PauseMs under the fine timer ==\n");
+  std::printf("== waits: how late a run's waits wake ==\n");
   PrintLoad();
-  PrintPauses(MeasurePauses(kPauseRepetitions));
+  PrintPauses(MeasurePauses(kWaitRepetitions));
+  PrintReadWakes(MeasureReadWakes(kWaitRepetitions));
   return true;
 }
 
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
   const std::optional<velmora::bench::Options> options = velmora::bench::ParseOptions(argc, argv);
   if (!options) {
     std::fprintf(stderr,
-                 "usage: %s [--case full|busy|latency|detect|pauses]... [--runs N] "
+                 "usage: %s [--case full|busy|latency|detect|waits]... [--runs N] "
                  "[--chip-timer fine|default] [--busy-loops N]\n",
                  argc > 0 ? argv[0] : "update_run_bench");
     return 2;

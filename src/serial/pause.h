@@ -4,15 +4,16 @@
 
 namespace velmora {
 
-// Blocks the calling thread for `ms` whole milliseconds against the monotonic clock. The pauses
-// of the boot-loader exchanges are short (1 ms, 5 ms), so they must not overshoot by much:
-// under a FineTimerScope the last kSpinWindow is waited out against the clock.
+// Blocks the calling thread for at least `ms` whole milliseconds against the monotonic clock,
+// asleep: the pauses of the boot-loader exchanges are short (1 ms, 5 ms) and a run makes
+// thousands of them, so each one must cost no processor time and must not overshoot by much
+// (see FineTimerScope).
 void PauseMs(std::uint32_t ms);
 
 // While it lives, sleeps and time-outs of this thread wake as close to their deadline as the
-// system allows (Linux: timer slack of 1 ns instead of 50 µs; Windows: a 1 ms timer period),
-// and pauses and read time-outs end by watching the clock (serial/fine_wait.h). Held for the
-// length of a programming run.
+// system allows (Linux: a timer slack of 1 ns instead of 50 us; Windows: a 1 ms timer period
+// for the sleeps that cannot use a high-resolution timer). Held for the length of a
+// programming run.
 class FineTimerScope {
  public:
   FineTimerScope();

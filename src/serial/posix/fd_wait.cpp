@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "serial/fine_wait.h"
 #include "serial/posix/errno_error.h"
 
 namespace velmora::posix {
@@ -16,8 +15,16 @@ timespec TimeLeft(Clock::time_point deadline) {
   return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
-// One ppoll() until `deadline` (none: no limit), through any signals.
-WaitResult PollUntil(int fd, short events, const Deadline& deadline, PortError& error) {
+}  // namespace
+
+Deadline DeadlineAfter(std::optional<std::uint64_t> limit_ms) {
+  if (!limit_ms) return std::nullopt;
+  return Clock::now() + std::chrono::milliseconds(*limit_ms);
+}
+
+// Asleep in ppoll() until the descriptor is ready or the deadline passes, to the nanosecond
+// (the timer slack of a run is 1 ns), through any signals.
+WaitResult WaitForFd(int fd, short events, const Deadline& deadline, PortError& error) {
   for (;;) {
     pollfd watched{fd, events, 0};
     timespec left{};
@@ -32,27 +39,6 @@ WaitResult PollUntil(int fd, short events, const Deadline& deadline, PortError& 
     if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return WaitResult::kHangUp;
     return WaitResult::kReady;
   }
-}
-
-}  // namespace
-
-Deadline DeadlineAfter(std::optional<std::uint64_t> limit_ms) {
-  if (!limit_ms) return std::nullopt;
-  return Clock::now() + std::chrono::milliseconds(*limit_ms);
-}
-
-WaitResult WaitForFd(int fd, short events, const Deadline& deadline, PortError& error) {
-  if (!deadline || !FineTimingOnThisThread()) return PollUntil(fd, events, deadline, error);
-  // Asleep until shortly before the deadline, then looking without sleeping until it passes:
-  // the time-out ends on time, and a byte that comes in that stretch is taken at once.
-  const WaitResult slept = PollUntil(fd, events, WakeBefore(*deadline), error);
-  if (slept != WaitResult::kTimedOut) return slept;
-  WaitResult looked = WaitResult::kTimedOut;
-  SpinUntil(*deadline, [&] {
-    looked = PollUntil(fd, events, Clock::now(), error);
-    return looked != WaitResult::kTimedOut;
-  });
-  return looked;
 }
 
 }  // namespace velmora::posix

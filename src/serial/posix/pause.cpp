@@ -4,15 +4,14 @@
 #include <time.h>
 
 #include <cerrno>
-
-#include "serial/fine_wait.h"
+#include <chrono>
 
 namespace velmora {
 namespace {
 
 // Sleeps until `until` on the monotonic clock, which the steady clock reads on Linux. An
 // absolute deadline: a signal that interrupts the sleep does not stretch it.
-void SleepUntil(WaitClock::time_point until) {
+void SleepUntil(std::chrono::steady_clock::time_point until) {
   const auto ns =
       std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
   const timespec deadline{static_cast<time_t>(ns / 1'000'000'000),
@@ -24,22 +23,18 @@ void SleepUntil(WaitClock::time_point until) {
 }  // namespace
 
 void PauseMs(std::uint32_t ms) {
-  const WaitClock::time_point deadline = WaitClock::now() + std::chrono::milliseconds(ms);
-  SleepUntil(WakeBefore(deadline));
-  SpinUntil(deadline);
+  SleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
 }
 
 FineTimerScope::FineTimerScope() {
-  EnterFineTiming();
   const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-  // Without the finer timer every pause and time-out is up to 50 µs late; that costs time,
+  // Without the finer timer every pause and time-out is up to 50 us late; that costs time,
   // not correctness, so a refusal is not an error.
   if (slack >= 0 && prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0) previous_ = slack;
 }
 
 FineTimerScope::~FineTimerScope() {
   if (previous_ >= 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(previous_), 0, 0, 0);
-  LeaveFineTiming();
 }
 
 }  // namespace velmora

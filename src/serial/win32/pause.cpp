@@ -4,7 +4,7 @@
 // After windows.h, which it needs.
 #include <mmsystem.h>
 
-#include "serial/fine_wait.h"
+#include <chrono>
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -13,7 +13,10 @@
 namespace velmora {
 namespace {
 
-// The timer period a run asks for: without it Windows wakes sleepers every 15.6 ms.
+using WaitClock = std::chrono::steady_clock;
+
+// The timer period a run asks for, for the sleeps without a high-resolution timer: without it
+// Windows wakes Sleep() every 15.6 ms.
 constexpr UINT kFinePeriodMs = 1;
 
 // A waitable timer that wakes within a fraction of a millisecond (Windows 10 1803 and later);
@@ -34,47 +37,43 @@ HANDLE ThisThreadsTimer() {
   return timer.handle;
 }
 
-// Sleeps until shortly before `wake` at the latest. With the high-resolution timer it wakes
-// about on time; with Sleep() it may wake a whole timer period late, so it sleeps one period
-// less and leaves the rest to the spin.
-void SleepUntil(WaitClock::time_point wake) {
-  const auto left = wake - WaitClock::now();
-  if (left <= WaitClock::duration::zero()) return;
-  if (const HANDLE timer = ThisThreadsTimer(); timer != nullptr) {
-    LARGE_INTEGER due{};
-    due.QuadPart = -std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() / 100;
-    if (::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) != 0 &&
-        ::WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0) {
-      return;
-    }
-  }
-  const auto whole_ms = std::chrono::floor<std::chrono::milliseconds>(left).count() - kFinePeriodMs;
-  if (whole_ms > 0) ::Sleep(static_cast<DWORD>(whole_ms));
+// Sleeps for `left` on this thread's high-resolution timer; false when the system has none or
+// it failed, and the caller sleeps another way.
+bool SleepOnTimer(WaitClock::duration left) {
+  const HANDLE timer = ThisThreadsTimer();
+  if (timer == nullptr) return false;
+  LARGE_INTEGER due{};
+  // Relative, in 100 ns units, rounded up: the timer never rings before its time.
+  const auto ticks =
+      std::chrono::ceil<std::chrono::duration<LONGLONG, std::ratio<1, 10'000'000>>>(left);
+  due.QuadPart = -ticks.count();
+  return ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) != 0 &&
+         ::WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0;
 }
 
 }  // namespace
 
 void PauseMs(std::uint32_t ms) {
-  if (!FineTimingOnThisThread()) {
-    ::Sleep(ms);
-    return;
-  }
   const WaitClock::time_point deadline = WaitClock::now() + std::chrono::milliseconds(ms);
-  SleepUntil(WakeBefore(deadline));
-  SpinUntil(deadline);
+  // Never shorter than asked: Sleep() may end up to a timer period early, and a sleep that
+  // ended early sleeps again for what is left.
+  for (auto left = deadline - WaitClock::now(); left > WaitClock::duration::zero();
+       left = deadline - WaitClock::now()) {
+    if (!SleepOnTimer(left)) {
+      ::Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    }
+  }
 }
 
 FineTimerScope::FineTimerScope() {
-  EnterFineTiming();
-  // Without the finer period every pause lasts up to 15.6 ms; that costs time, not
-  // correctness, so a refusal is not an error.
+  // Without the finer period a pause without a high-resolution timer lasts up to 15.6 ms; that
+  // costs time, not correctness, so a refusal is not an error.
   if (::timeBeginPeriod(kFinePeriodMs) == TIMERR_NOERROR) previous_ = kFinePeriodMs;
 }
 
 FineTimerScope::~FineTimerScope() {
   // Each granted request must be ended with the same period; the result has nobody to tell.
   if (previous_ >= 0) (void)::timeEndPeriod(static_cast<UINT>(previous_));
-  LeaveFineTiming();
 }
 
 }  // namespace velmora
