@@ -14,7 +14,7 @@ namespace {
 enum class ProbeOutcome { kFound, kExhausted, kReopenFailed, kStopped };
 
 // How long a stop may wait within a long pause.
-constexpr std::uint32_t kStopCheckSliceMs = 100;
+constexpr std::chrono::milliseconds kStopCheckSlice{100};
 
 // Shows a box for a port failure, and the system's reason below it where the view has room.
 void ReportPortFailure(std::string_view text, const ComPortName& name, const SerialPort& port,
@@ -75,14 +75,14 @@ ProbeOutcome ProbeForBootLoader(const IspRun& run, SerialPort& port, DialogView&
 }
 
 // The pause for the boot loader's switch to its rate, in slices, so that a stop need not wait
-// for all of it: nothing is on its way to the chip meanwhile. False when the run was asked to
-// stop.
+// for all of it: nothing is on its way to the chip meanwhile. The slices end on one deadline,
+// so their late wake-ups do not add up to a longer pause. False when the run was asked to stop.
 bool PauseForBaudSwitch(const IspRun& run) {
-  for (std::uint32_t left = kBaudSwitchPauseMs; left > 0;) {
+  const PauseClock::time_point end =
+      PauseClock::now() + std::chrono::milliseconds(kBaudSwitchPauseMs);
+  for (PauseClock::time_point now = PauseClock::now(); now < end; now = PauseClock::now()) {
     if (run.StopRequested()) return false;
-    const std::uint32_t slice = std::min(left, kStopCheckSliceMs);
-    PauseMs(slice);
-    left -= slice;
+    PauseUntil(std::min(end, now + kStopCheckSlice));
   }
   return !run.StopRequested();
 }

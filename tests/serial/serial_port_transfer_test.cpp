@@ -6,6 +6,8 @@
 
 #include "pty_port_test.h"
 #include "serial/line_settings.h"
+#include "serial/pause.h"
+#include "support/thread_cpu_time.h"
 
 namespace velmora {
 namespace {
@@ -13,6 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Milliseconds;
 using testing::PtyPortTest;
+using testing::ThreadCpuTime;
 using testing::TimeOf;
 
 using SerialPortTransferTest = PtyPortTest;
@@ -52,6 +55,20 @@ TEST_F(SerialPortTransferTest, ReadGivesUpAfterTPlusOneMilliseconds) {
   EXPECT_LT(best.count(), 30.0);
   EXPECT_EQ(port_.LastError().error, std::errc::timed_out);
   EXPECT_TRUE(port_.IsOpen());
+}
+
+TEST_F(SerialPortTransferTest, ReadTimeOutsSleepInsteadOfUsingTheProcessor) {
+  // A probe's read gives up after 3 ms, 600 times in a row when no chip answers. Watching the
+  // clock for even the last quarter millisecond of each would use 12.5 ms of processor time
+  // here; asleep, a read uses a few tens of microseconds.
+  ASSERT_TRUE(OpenCom1(9600, 2));
+  const FineTimerScope fine_timer;
+  const std::chrono::nanoseconds before = ThreadCpuTime();
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::uint8_t byte = 0;
+    ASSERT_FALSE(port_.ReadComByte(byte));
+  }
+  EXPECT_LT(ThreadCpuTime() - before, 6ms);
 }
 
 TEST_F(SerialPortTransferTest, ReadWithTheProgrammingTimeoutWaits1001Milliseconds) {

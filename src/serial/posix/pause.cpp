@@ -11,7 +11,7 @@ namespace {
 
 // Sleeps until `until` on the monotonic clock, which the steady clock reads on Linux. An
 // absolute deadline: a signal that interrupts the sleep does not stretch it.
-void SleepUntil(std::chrono::steady_clock::time_point until) {
+void SleepUntil(PauseClock::time_point until) {
   const auto ns =
       std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
   const timespec deadline{static_cast<time_t>(ns / 1'000'000'000),
@@ -23,7 +23,11 @@ void SleepUntil(std::chrono::steady_clock::time_point until) {
 }  // namespace
 
 void PauseMs(std::uint32_t ms) {
-  SleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+  SleepUntil(PauseClock::now() + std::chrono::milliseconds(ms));
+}
+
+void PauseUntil(PauseClock::time_point deadline) {
+  SleepUntil(deadline);
 }
 
 FineTimerScope::FineTimerScope() {

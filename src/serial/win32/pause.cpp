@@ -13,8 +13,6 @@
 namespace velmora {
 namespace {
 
-using WaitClock = std::chrono::steady_clock;
-
 // The timer period a run asks for, for the sleeps without a high-resolution timer: without it
 // Windows wakes Sleep() every 15.6 ms.
 constexpr UINT kFinePeriodMs = 1;
@@ -39,7 +37,7 @@ HANDLE ThisThreadsTimer() {
 
 // Sleeps for `left` on this thread's high-resolution timer; false when the system has none or
 // it failed, and the caller sleeps another way.
-bool SleepOnTimer(WaitClock::duration left) {
+bool SleepOnTimer(PauseClock::duration left) {
   const HANDLE timer = ThisThreadsTimer();
   if (timer == nullptr) return false;
   LARGE_INTEGER due{};
@@ -54,11 +52,14 @@ bool SleepOnTimer(WaitClock::duration left) {
 }  // namespace
 
 void PauseMs(std::uint32_t ms) {
-  const WaitClock::time_point deadline = WaitClock::now() + std::chrono::milliseconds(ms);
+  PauseUntil(PauseClock::now() + std::chrono::milliseconds(ms));
+}
+
+void PauseUntil(PauseClock::time_point deadline) {
   // Never shorter than asked: Sleep() may end up to a timer period early, and a sleep that
   // ended early sleeps again for what is left.
-  for (auto left = deadline - WaitClock::now(); left > WaitClock::duration::zero();
-       left = deadline - WaitClock::now()) {
+  for (auto left = deadline - PauseClock::now(); left > PauseClock::duration::zero();
+       left = deadline - PauseClock::now()) {
     if (!SleepOnTimer(left)) {
       ::Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
     }
