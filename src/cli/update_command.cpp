@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/held_ports.h"
 #include "app/isp_dlg.h"
 #include "cli/code_file_option.h"
 #include "cli/console.h"
@@ -11,6 +10,7 @@
 #include "cli/trace_writer.h"
 #include "isp/part_catalogue.h"
 #include "serial/com_device.h"
+#include "serial/device_holders.h"
 #include "serial/port_hints.h"
 #include "serial/serial_port.h"
 
@@ -39,24 +39,21 @@ std::optional<ComPortName> NamedPort(std::string_view shown) {
   return std::nullopt;
 }
 
-bool NoSuchDevice(const std::error_code& error) {
-  return error == std::errc::no_such_file_or_directory || error == std::errc::no_such_device;
-}
-
 // Why the port shown as `shown`, which the probe did not list, cannot be used: other processes
 // hold it, or its device is there and does not open (no permission, not a terminal). None when
 // it has no device at all: then the name is what needs correcting.
 std::optional<std::string> WhyNotListed(const std::string& shown) {
-  const ComPortMapper mapper(".", SystemDeviceTable());
-  for (const HeldPort& port : FindHeldPorts(mapper))
-    if (port.name.Shown() == shown) return "is in use by " + DescribeHolders(port.holders);
   const std::optional<ComPortName> name = NamedPort(shown);
+  if (!name) return std::nullopt;
+  const ComPortMapper mapper(".", SystemDeviceTable());
+  const std::optional<std::string> device = mapper.DevicePath(*name);
+  if (!device) return std::nullopt;
+  if (const std::vector<DeviceHolder> holders = FindDeviceHolders(*device); !holders.empty())
+    return "is in use by " + DescribeHolders(holders);
   PortError reason;
-  if (!name || ProbeComPort(mapper, *name, &reason) || NoSuchDevice(reason.error)) {
-    return std::nullopt;
-  }
-  return "cannot be opened: " + mapper.DevicePath(*name).value_or(std::string()) + ": " +
-         reason.Describe() + std::string(PortFailureHint(reason.error));
+  if (ProbeComPort(mapper, *name, &reason) || IsNoDeviceError(reason.error)) return std::nullopt;
+  return "cannot be opened: " + *device + ": " + reason.Describe() +
+         std::string(PortFailureHint(reason.error));
 }
 
 }  // namespace

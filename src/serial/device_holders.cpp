@@ -12,6 +12,10 @@ std::string DescribeHolder(const DeviceHolder& holder) {
 
 }  // namespace
 
+std::vector<DeviceHolder> FindDeviceHolders(const std::string& path) {
+  return FindHoldersOfEach({&path, 1}).front();
+}
+
 std::string DescribeHolders(std::span<const DeviceHolder> holders) {
   std::string text;
   for (const DeviceHolder& holder : holders)

@@ -25,6 +25,11 @@ struct DeviceHolder {
 // nothing: an empty list does not mean that the device is free.
 [[nodiscard]] std::vector<DeviceHolder> FindDeviceHolders(const std::string& path);
 
+// The same for each device of `paths`, in their order, with one look through the system's
+// processes for all of them.
+[[nodiscard]] std::vector<std::vector<DeviceHolder>> FindHoldersOfEach(
+    std::span<const std::string> paths);
+
 // "1234 (cat)", "1234 (cat), 4321 (minicom, by its lock file)".
 [[nodiscard]] std::string DescribeHolders(std::span<const DeviceHolder> holders);
 

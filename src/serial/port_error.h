@@ -23,4 +23,10 @@ struct PortError {
   return {"no port open", std::make_error_code(std::errc::bad_file_descriptor)};
 }
 
+// Whether `error` says that there is no device behind the name at all (nothing plugged in),
+// rather than one that would not open.
+[[nodiscard]] inline bool IsNoDeviceError(const std::error_code& error) {
+  return error == std::errc::no_such_file_or_directory || error == std::errc::no_such_device;
+}
+
 }  // namespace velmora

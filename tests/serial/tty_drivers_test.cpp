@@ -47,12 +47,15 @@ TEST(TtyDrivers, TellsTerminalsFromOtherDevices) {
 }
 
 TEST(TtyDrivers, ThisSystemsTableKnowsItsOwnDevices) {
+  const std::optional<std::string> table = ReadTtyDrivers();
+  ASSERT_TRUE(table);
   struct stat null_device {};
   ASSERT_EQ(::stat("/dev/null", &null_device), 0);
-  EXPECT_EQ(IsTerminalDevice(major(null_device.st_rdev), minor(null_device.st_rdev)), false);
+  EXPECT_EQ(TtyDriversInclude(*table, major(null_device.st_rdev), minor(null_device.st_rdev)),
+            false);
   struct stat tty_device {};
   ASSERT_EQ(::stat("/dev/tty", &tty_device), 0);
-  EXPECT_EQ(IsTerminalDevice(major(tty_device.st_rdev), minor(tty_device.st_rdev)), true);
+  EXPECT_EQ(TtyDriversInclude(*table, major(tty_device.st_rdev), minor(tty_device.st_rdev)), true);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "serial/port_hints.h"
 
+#include "serial/port_error.h"
 #include "serial/port_mapper.h"
 
 namespace velmora {
@@ -14,7 +15,7 @@ std::string_view PortFailureHint(const std::error_code& error) {
     return " (another program holds it: a terminal program such as minicom or screen, "
            "ModemManager, a getty, or another Velmora)";
   }
-  if (error == std::errc::no_such_file_or_directory || error == std::errc::no_such_device) {
+  if (IsNoDeviceError(error)) {
     return " (is the adapter plugged in?)";
   }
   return "";

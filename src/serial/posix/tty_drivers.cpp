@@ -54,7 +54,7 @@ bool TtyDriversInclude(std::string_view table, unsigned major, unsigned minor) {
   return false;
 }
 
-std::optional<bool> IsTerminalDevice(unsigned major, unsigned minor) {
+std::optional<std::string> ReadTtyDrivers() {
   const int fd = ::open("/proc/tty/drivers", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string table;
@@ -64,7 +64,7 @@ std::optional<bool> IsTerminalDevice(unsigned major, unsigned minor) {
     table.append(chunk, static_cast<std::size_t>(got));
   ::close(fd);
   if (got < 0) return std::nullopt;
-  return TtyDriversInclude(table, major, minor);
+  return table;
 }
 
 }  // namespace velmora::posix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace velmora::posix {
@@ -15,7 +16,7 @@ namespace velmora::posix {
 // minor numbers a single number or a range).
 [[nodiscard]] bool TtyDriversInclude(std::string_view table, unsigned major, unsigned minor);
 
-// The same against this system's table; none when it cannot be read.
-[[nodiscard]] std::optional<bool> IsTerminalDevice(unsigned major, unsigned minor);
+// This system's table; none when it cannot be read.
+[[nodiscard]] std::optional<std::string> ReadTtyDrivers();
 
 }  // namespace velmora::posix
