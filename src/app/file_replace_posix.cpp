@@ -56,8 +56,8 @@ void FlushFolderOf(const std::string& target) {
   if (folder.empty()) folder = ".";
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  (void)::fsync(
-      fd);  // the file is renamed already; a folder that cannot be flushed changes nothing
+  // The file is renamed already; a folder that cannot be flushed changes nothing.
+  (void)::fsync(fd);
   ::close(fd);
 }
 
