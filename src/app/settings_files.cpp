@@ -67,6 +67,12 @@ void LoadPartSetting(Settings& settings, DialogView& view) {
   }
 }
 
+std::optional<std::uint8_t> PeekPartSetting(const Settings& settings) {
+  const FileContents file = ReadFileHead(Utf8FromPath(settings.PartFile()), 1);
+  if (file.status != ReadStatus::kOk || file.bytes.empty()) return std::nullopt;
+  return file.bytes[0];
+}
+
 void SavePartSetting(const Settings& settings, int part_row, DialogView& view) {
   const std::uint8_t row = static_cast<std::uint8_t>(part_row & 0xFF);
   WriteSetting(settings.PartFile(), {&row, 1}, kPartFileCannotBeCreated, view);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "serial/com_port_name.h"
 #include "view/dialog_view.h"
@@ -34,6 +35,10 @@ struct Settings {
 // read it is created holding the default row 2, which SavedPartIndex then takes; when it cannot
 // be created either, a box says so and SavedPartIndex stays 0.
 void LoadPartSetting(Settings& settings, DialogView& view);
+
+// The part row saved in GUI.LOG, read without creating or changing anything (production leaves
+// the window's settings alone); none when the file cannot be read or is empty.
+[[nodiscard]] std::optional<std::uint8_t> PeekPartSetting(const Settings& settings);
 
 // Rewrites GUI.LOG with the low 8 bits of the row; a box when it cannot be written.
 void SavePartSetting(const Settings& settings, int part_row, DialogView& view);

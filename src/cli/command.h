@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/interrupts.h"
 #include "isp/stop_request.h"
 
 namespace velmora::cli {
@@ -17,10 +18,16 @@ class Command {
   virtual CLI::App* Register(CLI::App& app) = 0;
   // Runs after a successful parse; returns the exit code.
   [[nodiscard]] virtual int Run() = 0;
+  // The request that, once made, decides the process's exit status (128 + its signal): the
+  // first signal for a command that it stops, the second for one that finishes its work at
+  // the first.
+  [[nodiscard]] virtual const StopRequest& EndingRequest(const Interrupts& interrupts) const {
+    return interrupts.First();
+  }
 };
 
 // Every subcommand, in the order that --help lists them. A command that talks to a chip ends
-// its run early once `stop` is requested; the others are short and run to their end.
-[[nodiscard]] std::vector<std::unique_ptr<Command>> MakeCommands(const StopRequest& stop);
+// its run early as `interrupts` ask; the others are short and run to their end.
+[[nodiscard]] std::vector<std::unique_ptr<Command>> MakeCommands(const Interrupts& interrupts);
 
 }  // namespace velmora::cli

@@ -16,6 +16,10 @@ namespace velmora::cli {
 // Whether `stream` goes to a terminal: only there does the progress bar redraw in place.
 [[nodiscard]] bool IsTerminal(std::FILE* stream);
 
+// Whether lines written to `stream` can be redrawn in place with terminal escape sequences: a
+// terminal on Linux; a Windows console once its escape processing is switched on here.
+[[nodiscard]] bool CanRedrawInPlace(std::FILE* stream);
+
 // While it lives, the console shows what the program writes as UTF-8 (file names with any
 // characters). A terminal on Linux already does; a Windows console is switched to UTF-8 and
 // back.

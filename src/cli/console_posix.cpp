@@ -13,6 +13,10 @@ bool IsTerminal(std::FILE* stream) {
   return ::isatty(::fileno(stream)) == 1;
 }
 
+bool CanRedrawInPlace(std::FILE* stream) {
+  return IsTerminal(stream);
+}
+
 Utf8ConsoleScope::Utf8ConsoleScope() = default;
 Utf8ConsoleScope::~Utf8ConsoleScope() = default;
 

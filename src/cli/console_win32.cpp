@@ -36,6 +36,16 @@ bool IsTerminal(std::FILE* stream) {
   return ::_isatty(::_fileno(stream)) != 0;
 }
 
+bool CanRedrawInPlace(std::FILE* stream) {
+  if (!IsTerminal(stream)) return false;
+  const HANDLE console = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  DWORD mode = 0;
+  if (console == INVALID_HANDLE_VALUE || !::GetConsoleMode(console, &mode)) return false;
+  // Left on when the program ends: the console then only understands more than before.
+  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+         ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 Utf8ConsoleScope::Utf8ConsoleScope() {
   // No console (output to a file or a pipe): the bytes go out as they are anyway.
   const UINT current = ::GetConsoleOutputCP();

@@ -9,17 +9,18 @@ namespace {
 using namespace velmora;
 using namespace velmora::cli;
 
-// Parses the command line and runs the command it names; gives the command's exit code.
-int RunCommandLine(int argc, char** argv, const StopRequest& stop) {
+// Parses the command line and runs the command it names; gives the command's exit code and the
+// command that ran (none after a usage error, --help or --version).
+std::pair<int, const Command*> RunCommandLine(
+    int argc, char** argv, const std::vector<std::unique_ptr<Command>>& commands) {
   CLI::App app{"Velmora: programs 8051-family microcontrollers through their serial boot loader.",
                "velmora-cli"};
   app.set_version_flag("--version", "velmora-cli " VELMORA_VERSION);
   app.require_subcommand(1);
   app.footer("Run 'velmora-cli COMMAND --help' for the options of one command.");
 
-  auto commands = MakeCommands(stop);
   std::vector<std::pair<CLI::App*, Command*>> parsers;
-  for (auto& command : commands)
+  for (const auto& command : commands)
     parsers.emplace_back(command->Register(app), command.get());
 
   // File names reach the program as UTF-8 on every platform.
@@ -35,12 +36,12 @@ int RunCommandLine(int argc, char** argv, const StopRequest& stop) {
     // --help and --version print their text and succeed; every other parse error is a usage
     // error.
     const int code = app.exit(error);
-    return code == 0 ? kExitOk : kExitUsage;
+    return {code == 0 ? kExitOk : kExitUsage, nullptr};
   }
   for (auto& [parser, command] : parsers) {
-    if (parser->parsed()) return command->Run();
+    if (parser->parsed()) return {command->Run(), command};
   }
-  return kExitUsage;
+  return {kExitUsage, nullptr};
 }
 
 }  // namespace
@@ -51,9 +52,10 @@ int main(int argc, char** argv) {
   // status; a closed output pipe fails writes instead of killing the run.
   ProcessSignals signals;
   IgnoreBrokenPipes();
-  StopRequest stop;
-  signals.SetHandler([&stop](int signal) { stop.Request(signal); });
-  const int code = RunCommandLine(argc, argv, stop);
+  Interrupts interrupts;
+  signals.SetHandler([&interrupts](int signal) { interrupts.Deliver(signal); });
+  const std::vector<std::unique_ptr<Command>> commands = MakeCommands(interrupts);
+  const auto [code, ran] = RunCommandLine(argc, argv, commands);
   signals.SetHandler(nullptr);
-  return ExitStatus(code, stop);
+  return ExitStatus(code, ran != nullptr ? ran->EndingRequest(interrupts) : interrupts.First());
 }

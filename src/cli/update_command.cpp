@@ -7,11 +7,10 @@
 #include "cli/console.h"
 #include "cli/console_view.h"
 #include "cli/exit_codes.h"
+#include "cli/port_diagnosis.h"
 #include "cli/trace_writer.h"
 #include "isp/part_catalogue.h"
 #include "serial/com_device.h"
-#include "serial/device_holders.h"
-#include "serial/port_hints.h"
 #include "serial/serial_port.h"
 
 namespace velmora::cli {
@@ -21,39 +20,6 @@ int UsageError(const std::string& message) {
   std::fprintf(stderr, "velmora-cli update: %s\nRun with --help for more information.\n",
                message.c_str());
   return kExitUsage;
-}
-
-std::string JoinRows(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows)
-    text += (text.empty() ? "" : ", ") + row;
-  return text.empty() ? "none" : text;
-}
-
-// The port whose list row shows `shown` (COM3), whether or not the probe listed it.
-std::optional<ComPortName> NamedPort(std::string_view shown) {
-  for (std::uint32_t n = kFirstComPort; n <= kLastComPort; ++n) {
-    const ComPortName name = MakeComPortName(n);
-    if (name.Shown() == shown) return name;
-  }
-  return std::nullopt;
-}
-
-// Why the port shown as `shown`, which the probe did not list, cannot be used: other processes
-// hold it, or its device is there and does not open (no permission, not a terminal). None when
-// it has no device at all: then the name is what needs correcting.
-std::optional<std::string> WhyNotListed(const std::string& shown) {
-  const std::optional<ComPortName> name = NamedPort(shown);
-  if (!name) return std::nullopt;
-  const ComPortMapper mapper(".", SystemDeviceTable());
-  const std::optional<std::string> device = mapper.DevicePath(*name);
-  if (!device) return std::nullopt;
-  if (const std::vector<DeviceHolder> holders = FindDeviceHolders(*device); !holders.empty())
-    return "is in use by " + DescribeHolders(holders);
-  PortError reason;
-  if (ProbeComPort(mapper, *name, &reason) || IsNoDeviceError(reason.error)) return std::nullopt;
-  return "cannot be opened: " + *device + ": " + reason.Describe() +
-         std::string(PortFailureHint(reason.error));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ ProbeOutcome ProbeForBootLoader(const IspRun& run, SerialPort& port, DialogView&
                                 std::uint32_t& baud) {
   const ComPortName& name = run.CurrentPortName;
   bool dtr_pulse_pending = true;
-  for (std::uint32_t attempt = 0; attempt < DetectAttempts; ++attempt) {
+  const auto first_probe = std::chrono::steady_clock::now();
+  for (std::uint32_t attempt = 0; run.MayProbeAgain(attempt, first_probe); ++attempt) {
     if (run.StopRequested()) return ProbeOutcome::kStopped;
     // One step of the bar per attempt.
     view.StepProgress();

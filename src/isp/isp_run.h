@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "isp/isp_protocol.h"
 #include "isp/stop_request.h"
@@ -15,6 +17,9 @@ struct IspRun {
   std::uint32_t BlockCount = 0;               // full blocks of BlockSize bytes
   std::uint32_t TailSize = 0;                 // bytes of the final partial block (0: none)
   const StopRequest* stop_request = nullptr;  // who may end the run early; none: nobody
+  // How long detection keeps probing: none, the DetectAttempts probes of the window; set, this
+  // long from the first probe at the same pace (a production socket waiting for its board).
+  std::optional<std::chrono::milliseconds> detect_window;
 
   // Whether the run has been asked to end before its next exchange.
   [[nodiscard]] bool StopRequested() const {
@@ -27,6 +32,13 @@ struct IspRun {
     TailSize = code_size % BlockSize;
   }
   [[nodiscard]] std::uint32_t Blocks() const { return BlockCount + (TailSize != 0 ? 1 : 0); }
+  // Whether detection may send another probe, `attempts` having been made, the first at
+  // `first_probe`.
+  [[nodiscard]] bool MayProbeAgain(std::uint32_t attempts,
+                                   std::chrono::steady_clock::time_point first_probe) const {
+    if (!detect_window) return attempts < DetectAttempts;
+    return attempts == 0 || std::chrono::steady_clock::now() - first_probe < *detect_window;
+  }
 };
 
 }  // namespace velmora

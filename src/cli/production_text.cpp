@@ -1,0 +1,103 @@
+#include "cli/production_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace velmora::cli {
+namespace {
+
+constexpr int kBarWidth = 20;
+
+std::string Format(const char* format, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+std::string Bar(int done, int total) {
+  const int filled = total <= 0 ? 0 : std::clamp(done, 0, total) * kBarWidth / total;
+  return "[" + std::string(static_cast<std::size_t>(filled), '#') +
+         std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "]";
+}
+
+std::string Percent(double fraction) {
+  return Format("%.1f %%", fraction * 100.0);
+}
+
+// What the socket does now, after its port and state.
+std::string Activity(const SocketShown& s) {
+  switch (s.state) {
+    case SocketState::kDetecting:
+      return Bar(s.done, s.total) + Format(" probe %d, %.0f s", s.done, s.in_state.count());
+    case SocketState::kProgramming: {
+      std::string text = Bar(s.done, s.total) + Format(" %4d/%d blocks", s.done, s.total);
+      const double seconds = s.in_state.count();
+      if (s.done > 0 && seconds > 0) {
+        text +=
+            Format("  %.1f KB/s", s.done * static_cast<double>(s.block_bytes) / seconds / 1000.0);
+      }
+      return text;
+    }
+    case SocketState::kErasing:
+    case SocketState::kFinishing:
+      return {};
+    case SocketState::kIdle:
+    case SocketState::kEnded:
+      return s.last != nullptr ? ChipOutcome(*s.last) : std::string{};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ChipOutcome(const ChipRecord& chip) {
+  switch (chip.result) {
+    case ChipResult::kPass:
+      return Format("pass in %.1f s", chip.duration_s);
+    case ChipResult::kNoChip:
+      return "no chip";
+    case ChipResult::kAborted:
+      return chip.step.empty() ? std::string("aborted") : "aborted at " + chip.step;
+    case ChipResult::kFail:
+      return "FAIL at " + chip.step + ": " + chip.ErrorText();
+  }
+  return {};
+}
+
+std::string SocketLine(const SocketShown& socket) {
+  std::string_view state = StateName(socket.state);
+  if ((socket.state == SocketState::kIdle || socket.state == SocketState::kEnded) &&
+      socket.last != nullptr) {
+    state = "ended";
+  }
+  return Format("%-6s %-12.*s", socket.port.c_str(), static_cast<int>(state.size()), state.data()) +
+         Activity(socket);
+}
+
+std::string SummaryLine(std::uint32_t round, const Tally& totals,
+                        std::chrono::duration<double> elapsed) {
+  return Format("Round %u: %u passed, %u failed, %u no chip", round, totals.passed, totals.failed,
+                totals.no_chip) +
+         (totals.aborted > 0 ? Format(", %u aborted", totals.aborted) : std::string{}) +
+         "; yield " + Percent(totals.Yield()) + Format(", %.0f chips/h", totals.PerHour(elapsed));
+}
+
+std::string FinalTable(std::span<const std::string> ports, std::span<const Tally> tallies,
+                       std::chrono::duration<double> elapsed) {
+  const auto row = [](std::string_view name, const Tally& t) {
+    return Format("%-8.*s %7u %7u %8u %8u %9s\n", static_cast<int>(name.size()), name.data(),
+                  t.passed, t.failed, t.no_chip, t.aborted, Percent(t.Yield()).c_str());
+  };
+  std::string text = Format("%-8s %7s %7s %8s %8s %9s\n", "Port", "Passed", "Failed", "No chip",
+                            "Aborted", "Yield");
+  Tally totals;
+  for (std::size_t i = 0; i < ports.size() && i < tallies.size(); ++i) {
+    text += row(ports[i], tallies[i]);
+    totals += tallies[i];
+  }
+  text += row("Total", totals);
+  text += Format("%.0f chips/h over %.0f s\n", totals.PerHour(elapsed), elapsed.count());
+  return text;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "production/chip_result.h"
+
+namespace velmora {
+
+// What every chip of a job shares: the station, the image and the part. The image's SHA-256
+// and its 16-bit sum identify the job.
+struct JobIdentity {
+  std::string station;  // the host name
+  std::string part;     // "KX111"
+  std::string file;     // the code file as given
+  std::uint32_t image_size = 0;
+  std::string image_sha256;     // 64 lower-case hex digits
+  std::uint16_t image_sum = 0;  // the 16-bit sum that the window shows
+  std::string version;          // of this program
+};
+
+// One chip of one round, as it ended.
+struct ChipRecord {
+  using WallClock = std::chrono::system_clock;
+
+  std::string port;         // "COM2"
+  std::string device;       // "/dev/ttyUSB1"
+  std::uint32_t round = 0;  // from 1
+  ChipResult result = ChipResult::kFail;
+  std::string step;                  // where it ended: "detect", "block 17", ...; "" on a pass
+  std::vector<std::string> errors;   // the texts of the boxes a window would have shown, in order
+  std::vector<std::string> details;  // the system's reasons below them, for a console to show
+  WallClock::time_point start{};
+  WallClock::time_point end{};
+  double duration_s = 0;  // from the monotonic clock, so a clock change does not skew it
+
+  // The box texts joined by " / ".
+  [[nodiscard]] std::string ErrorText() const;
+};
+
+}  // namespace velmora

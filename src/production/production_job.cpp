@@ -1,0 +1,62 @@
+#include "production/production_job.h"
+
+#include "app/app_texts.h"
+#include "app/load_code_file.h"
+#include "image/sha256.h"
+#include "isp/part_catalogue.h"
+#include "production/production_texts.h"
+#include "production/station_name.h"
+
+namespace velmora {
+namespace {
+
+// The device a port opens, followed through its links, so that a record names the adapter
+// ("/dev/ttyUSB1") rather than the pin (".../ports/COM2"). A link that leads nowhere is kept as
+// it stands: the record then shows what was tried.
+std::string DeviceBehind(const ComPortMapper& mapper, const ComPortName& port) {
+  const std::optional<std::string> path = mapper.DevicePath(port);
+  if (!path) return {};
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::canonical(*path, error);
+  return error ? *path : target.string();
+}
+
+}  // namespace
+
+ProductionJob::ProductionJob(const JobSettings& settings)
+    : mapper_(settings.settings_folder, settings.default_devices),
+      detect_window_(settings.detect_window) {
+  image_->CodeFilePath = settings.file_path;
+  image_->CodeFileIsHex = settings.file_is_hex;
+  for (const ComPortName& port : settings.ports)
+    sockets_.push_back({port, DeviceBehind(mapper_, port)});
+}
+
+std::unique_ptr<ProductionJob> ProductionJob::Load(const JobSettings& settings, DialogView& view) {
+  std::unique_ptr<ProductionJob> job(new ProductionJob(settings));
+  // 1. The image, once for the whole job, with the checks of an Update run.
+  if (!LoadCodeFileOrReport(*job->image_, view)) return nullptr;
+  if (!CodeFitsPart(settings.part_row, job->image_->CodeLastAddress)) {
+    view.ReportError(kCodeSizeTooLarge);
+    return nullptr;
+  }
+  // 2. What identifies it in every record.
+  std::string error;
+  const std::optional<Sha256Digest> digest = Sha256(job->image_->Bytes(), error);
+  if (!digest) {
+    view.ReportError(kDigestFailed);
+    view.ShowDetail(error);
+    return nullptr;
+  }
+  JobIdentity& identity = job->identity_;
+  identity.station = StationName();
+  identity.part = PartCatalogue[settings.part_row].name;
+  identity.file = settings.file_path;
+  identity.image_size = job->image_->CodeSize;
+  identity.image_sha256 = ToHex(*digest);
+  identity.image_sum = static_cast<std::uint16_t>(job->image_->CodeChecksum);
+  identity.version = VELMORA_VERSION;
+  return job;
+}
+
+}  // namespace velmora

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "isp/stop_request.h"
+#include "production/production_job.h"
+#include "production/production_observer.h"
+#include "production/store/record_store.h"
+#include "production/tally.h"
+
+namespace velmora {
+
+// A job's rounds: each runs every socket at once, one thread per socket, and stores every chip's
+// record the moment that chip ends. The counts grow with each chip. One front end drives it
+// from one thread; the observer hears the sockets from theirs.
+class ProductionLine {
+ public:
+  // The store must have begun the job.
+  ProductionLine(const ProductionJob& job, RecordStore& store, ProductionObserver& observer);
+
+  // Runs the next round and returns once every socket's chip has ended and its record is
+  // written (or failed to be). `abort` ends the chips in progress at once: they are recorded as
+  // aborted. A socket whose port fails, vanishes or whose chip hangs ends alone; the others go
+  // on as if it were not there.
+  void RunRound(const StopRequest& abort);
+
+  [[nodiscard]] std::uint32_t Rounds() const { return rounds_; }
+  // What the rounds so far gave, of each socket (in the job's order) and in all.
+  [[nodiscard]] Tally SocketTally(std::size_t socket) const;
+  [[nodiscard]] Tally Totals() const;
+  // Since the first round began; zero before.
+  [[nodiscard]] std::chrono::duration<double> Elapsed() const;
+  // Why a record could not be written, once one could not: the job must end after its round.
+  [[nodiscard]] std::optional<std::string> StoreError() const;
+
+ private:
+  void RunSocket(std::size_t socket, std::uint32_t round, const StopRequest& abort);
+  void EndChip(std::size_t socket, const ChipRecord& chip);
+
+  const ProductionJob& job_;
+  RecordStore& store_;
+  ProductionObserver& observer_;
+  std::uint32_t rounds_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> first_round_;
+  mutable std::mutex mutex_;  // guards what the sockets' threads write below
+  std::vector<Tally> tallies_;
+  std::optional<std::string> store_error_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace velmora {
+
+// What production adds to the texts of a run.
+
+// A chip that took its image but did not acknowledge the finish command: it may not start.
+inline constexpr std::string_view kFinishNotAcknowledged = "Finish not acknowledged !";
+// The image could not be digested: the job has no identity to record.
+inline constexpr std::string_view kDigestFailed = "Code file cannot be digested !";
+// Between the texts of two boxes in a record's error.
+inline constexpr std::string_view kErrorSeparator = " / ";
+
+// The steps a record names as the place where its chip ended.
+inline constexpr std::string_view kStepOpen = "open";
+inline constexpr std::string_view kStepDetect = "detect";
+inline constexpr std::string_view kStepErase = "erase";
+inline constexpr std::string_view kStepBlockPrefix = "block ";
+inline constexpr std::string_view kStepFinish = "finish";
+
+}  // namespace velmora

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "production/production_observer.h"
+#include "production/socket_state.h"
+#include "view/dialog_view.h"
+
+namespace velmora {
+
+// The window as one socket's run sees it. Nobody is there to close a box, so the boxes are
+// recorded instead of shown; the port list holds the socket's port alone, selected; status and
+// progress changes reach the observer as the socket's state and progress. Used by the socket's
+// thread alone.
+class SocketView : public DialogView {
+ public:
+  SocketView(std::size_t socket, ProductionObserver& observer)
+      : socket_(socket), observer_(observer) {}
+
+  // A state that no status text announces (erasing, finishing, ended).
+  void EnterState(SocketState state);
+  [[nodiscard]] SocketState State() const { return state_; }
+  // Steps done in the present state (blocks while programming).
+  [[nodiscard]] int Done() const { return done_; }
+  // The box texts, in order, and the detail lines given below them.
+  [[nodiscard]] const std::vector<std::string>& Boxes() const { return boxes_; }
+  [[nodiscard]] const std::vector<std::string>& Details() const { return details_; }
+  // Adds a box that the Update command would show on its own after a failed step.
+  void AddBox(std::string_view text) { boxes_.emplace_back(text); }
+
+  void SetStatus(std::string_view text) override;
+  void SetProgressRange(std::uint16_t upper) override;
+  void SetProgressStep(int step) override { step_ = step; }
+  void SetProgressPos(int pos) override;
+  void StepProgress() override;
+  void ShowDetail(std::string_view detail) override { details_.emplace_back(detail); }
+  void SetPreviousPortText(std::string_view) override {}
+  void SetCodeField(CodeField, std::string_view) override {}
+  void SetBytes(std::span<const std::uint8_t>) override {}
+  void EnableUpdate(bool) override {}
+  void AddPartRow(std::string_view) override {}
+  void SelectPartRow(std::optional<int>) override {}
+  [[nodiscard]] std::optional<int> SelectedPartRow() const override { return std::nullopt; }
+  void AddPortRow(std::string_view) override {}
+  void SelectPortRow(std::optional<int>) override {}
+  // The one row of the socket's port list.
+  [[nodiscard]] std::optional<int> SelectedPortRow() const override { return 0; }
+  [[nodiscard]] std::optional<std::string> AskCodeFilePath() override { return std::nullopt; }
+
+ protected:
+  void ShowMessageBox(MessageKind kind, std::string_view text) override;
+
+ private:
+  void Tell() { observer_.OnSocketProgress(socket_, done_, total_); }
+
+  std::size_t socket_;
+  ProductionObserver& observer_;
+  SocketState state_ = SocketState::kIdle;
+  int done_ = 0;
+  int total_ = 0;
+  int step_ = 1;
+  std::vector<std::string> boxes_;
+  std::vector<std::string> details_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// A file that text is only ever appended to, each piece on the disk before Append returns, so
+// that a power cut loses nothing that was appended. Created when missing; what it held stays.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // Opens (or creates) the file at `utf8_path`; false, with the system's reason in `error`.
+  [[nodiscard]] bool Open(const std::string& utf8_path, std::string& error);
+  // Writes all of `text` at the end and flushes it to the disk; false, with why, on failure.
+  [[nodiscard]] bool Append(std::string_view text, std::string& error);
+
+ private:
+  struct Handle;  // the platform's own
+  Handle* handle_ = nullptr;
+};
+
+}  // namespace velmora

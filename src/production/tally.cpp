@@ -1,0 +1,38 @@
+#include "production/tally.h"
+
+namespace velmora {
+
+void Tally::Add(ChipResult result) {
+  switch (result) {
+    case ChipResult::kPass:
+      ++passed;
+      break;
+    case ChipResult::kFail:
+      ++failed;
+      break;
+    case ChipResult::kNoChip:
+      ++no_chip;
+      break;
+    case ChipResult::kAborted:
+      ++aborted;
+      break;
+  }
+}
+
+Tally& Tally::operator+=(const Tally& other) {
+  passed += other.passed;
+  failed += other.failed;
+  no_chip += other.no_chip;
+  aborted += other.aborted;
+  return *this;
+}
+
+double Tally::Yield() const {
+  return Attempted() == 0 ? 1.0 : static_cast<double>(passed) / Attempted();
+}
+
+double Tally::PerHour(std::chrono::duration<double> elapsed) const {
+  return elapsed.count() <= 0 ? 0.0 : Attempted() * 3600.0 / elapsed.count();
+}
+
+}  // namespace velmora
