@@ -11,14 +11,18 @@ namespace velmora {
 namespace {
 
 // The device a port opens, followed through its links, so that a record names the adapter
-// ("/dev/ttyUSB1") rather than the pin (".../ports/COM2"). A link that leads nowhere is kept as
-// it stands: the record then shows what was tried.
+// ("/dev/ttyUSB1") rather than the pin (".../ports/COM2"). Of a link that leads nowhere (an
+// adapter unplugged), where it leads: the record then shows what was missing.
 std::string DeviceBehind(const ComPortMapper& mapper, const ComPortName& port) {
   const std::optional<std::string> path = mapper.DevicePath(port);
   if (!path) return {};
+  const std::filesystem::path entry(*path);
   std::error_code error;
-  const std::filesystem::path target = std::filesystem::canonical(*path, error);
-  return error ? *path : target.string();
+  const std::filesystem::path device = std::filesystem::canonical(entry, error);
+  if (!error) return device.string();
+  const std::filesystem::path target = std::filesystem::read_symlink(entry, error);
+  if (error) return *path;
+  return (entry.parent_path() / target).lexically_normal().string();
 }
 
 }  // namespace

@@ -1,0 +1,310 @@
+// Production rounds over real pseudo-terminals: a simulated chip behind each socket's port in a
+// ports/ folder, the engine running every socket at once, records kept in memory.
+#include "production/production_line.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "app/utf8_path.h"
+#include "isp/part_catalogue.h"
+#include "sim/simulator.h"
+#include "support/fake_view.h"
+#include "support/temp_dir.h"
+#include "support/test_image.h"
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeView;
+using testing::TempDir;
+
+constexpr std::string_view kNotReady = "8051 not ready !";
+constexpr std::string_view kProgramError = "Program error, please try again !";
+
+// Every record, as a store would keep it; fails on demand from the nth record on.
+class MemoryStore : public RecordStore {
+ public:
+  bool BeginJob(const JobIdentity& job, std::string&) override {
+    job_ = job;
+    return true;
+  }
+  bool RecordChip(const ChipRecord& chip, std::string& error) override {
+    const std::lock_guard lock(mutex_);
+    if (fail_from_ != 0 && chips_.size() + 1 >= fail_from_) {
+      error = "disk full";
+      return false;
+    }
+    chips_.push_back(chip);
+    return true;
+  }
+  // The records of a port, in order.
+  std::vector<ChipRecord> Of(const std::string& port) const {
+    const std::lock_guard lock(mutex_);
+    std::vector<ChipRecord> chips;
+    for (const ChipRecord& chip : chips_)
+      if (chip.port == port) chips.push_back(chip);
+    return chips;
+  }
+  std::size_t Count() const {
+    const std::lock_guard lock(mutex_);
+    return chips_.size();
+  }
+  std::size_t fail_from_ = 0;  // 0: never
+
+ private:
+  mutable std::mutex mutex_;
+  JobIdentity job_;
+  std::vector<ChipRecord> chips_;
+};
+
+// What the sockets told, per socket, in order.
+class RecordingObserver : public ProductionObserver {
+ public:
+  void OnSocketState(std::size_t socket, SocketState state) override {
+    const std::lock_guard lock(mutex_);
+    states_[socket].push_back(state);
+  }
+  void OnSocketProgress(std::size_t socket, int done, int) override {
+    const std::lock_guard lock(mutex_);
+    if (on_progress_) on_progress_(states_[socket].back(), done);
+  }
+  void OnChipEnded(std::size_t socket, const ChipRecord&) override {
+    const std::lock_guard lock(mutex_);
+    ++ended_[socket];
+  }
+  std::vector<SocketState> States(std::size_t socket) {
+    const std::lock_guard lock(mutex_);
+    return states_[socket];
+  }
+  int Ended(std::size_t socket) {
+    const std::lock_guard lock(mutex_);
+    return ended_[socket];
+  }
+  // Called with the socket's state and its progress, the observer's lock held.
+  std::function<void(SocketState, int)> on_progress_;
+
+ private:
+  std::mutex mutex_;
+  std::map<std::size_t, std::vector<SocketState>> states_;
+  std::map<std::size_t, int> ended_;
+};
+
+class ProductionLineTest : public ::testing::Test {
+ protected:
+  // A chip behind ports/COMn.
+  void AddChip(std::uint32_t n, sim::SimOptions options = {}) {
+    options.link = dir_.path() / "ports" / ("COM" + std::to_string(n));
+    chips_[n] = std::make_unique<sim::Simulator>(options);
+    std::string error;
+    ASSERT_TRUE(chips_[n]->Start(error)) << error;
+    ports_.push_back(MakeComPortName(n));
+  }
+  // A socket whose port leads nowhere: the adapter was unplugged.
+  void AddDeadPort(std::uint32_t n) {
+    std::filesystem::create_directories(dir_.path() / "ports");
+    std::filesystem::create_symlink(dir_.path() / "gone",
+                                    dir_.path() / "ports" / ("COM" + std::to_string(n)));
+    ports_.push_back(MakeComPortName(n));
+  }
+  void LoadJob(std::size_t image_bytes, std::optional<std::chrono::milliseconds> detect = 500ms) {
+    image_ = support::TestImage(image_bytes);
+    const std::filesystem::path file = dir_.Write("code.bin", image_);
+    JobSettings settings{Utf8FromPath(file), false, *FindPart("KX111"), ports_, detect,
+                         dir_.path(),        {}};
+    FakeView view;
+    job_ = ProductionJob::Load(settings, view);
+    ASSERT_NE(job_, nullptr) << (view.boxes.empty() ? "" : view.boxes.front());
+    std::string error;
+    ASSERT_TRUE(store_.BeginJob(job_->Identity(), error));
+    line_ = std::make_unique<ProductionLine>(*job_, store_, observer_);
+  }
+  // The one record of `port` in a one-round test.
+  ChipRecord Only(std::uint32_t n) {
+    const std::vector<ChipRecord> chips = store_.Of("COM" + std::to_string(n));
+    EXPECT_EQ(chips.size(), 1u) << "COM" << n;
+    return chips.empty() ? ChipRecord{} : chips.front();
+  }
+  // The image the chip on COMn holds after its latest run.
+  std::vector<std::uint8_t> ChipImage(std::uint32_t n) {
+    const std::optional<sim::RunReport> run = chips_[n]->WaitForRunEnd(5s);
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    return {run->image.begin(), run->image.begin() + static_cast<long>(image_.size())};
+  }
+
+  TempDir dir_;
+  std::map<std::uint32_t, std::unique_ptr<sim::Simulator>> chips_;
+  std::vector<ComPortName> ports_;
+  std::vector<std::uint8_t> image_;
+  std::unique_ptr<ProductionJob> job_;
+  MemoryStore store_;
+  RecordingObserver observer_;
+  std::unique_ptr<ProductionLine> line_;
+  StopRequest abort_;
+};
+
+TEST_F(ProductionLineTest, EachSocketEndsOnItsOwn) {
+  sim::SimOptions refuses_erase, silent, hangs_up;
+  refuses_erase.faults.erase_bad_status = true;
+  silent.faults.silent = true;
+  hangs_up.faults.hang_up_after_block = 2;
+  AddChip(1);
+  AddChip(2, refuses_erase);
+  AddChip(3, silent);
+  AddChip(4, hangs_up);
+  AddDeadPort(5);
+  LoadJob(1024);
+  line_->RunRound(abort_);
+
+  struct Expected {
+    std::uint32_t port;
+    ChipResult result;
+    std::string step;
+    std::vector<std::string> errors;
+  };
+  const Expected cases[] = {
+      {1, ChipResult::kPass, "", {}},
+      {2, ChipResult::kFail, "erase", {"Erase error !", std::string(kProgramError)}},
+      {3, ChipResult::kNoChip, "detect", {std::string(kNotReady)}},
+      // The line went dead after block 2's status: block 3 is where the chip was lost.
+      {4, ChipResult::kFail, "block 3", {std::string(kProgramError)}},
+      {5, ChipResult::kFail, "open", {"ComPort cannot be opened !", std::string(kNotReady)}},
+  };
+  for (const Expected& expected : cases) {
+    const ChipRecord chip = Only(expected.port);
+    EXPECT_EQ(chip.result, expected.result) << chip.port;
+    EXPECT_EQ(chip.step, expected.step) << chip.port;
+    EXPECT_EQ(chip.errors, expected.errors) << chip.port;
+    EXPECT_EQ(chip.round, 1u);
+    EXPECT_LE(chip.start, chip.end);
+  }
+  EXPECT_EQ(ChipImage(1), image_);
+  // The unplugged adapter's record says which device was tried, and why it failed.
+  EXPECT_NE(Only(5).device.find("gone"), std::string::npos) << Only(5).device;
+  EXPECT_FALSE(Only(5).details.empty());
+
+  const Tally totals = line_->Totals();
+  EXPECT_EQ(totals.passed, 1u);
+  EXPECT_EQ(totals.failed, 3u);
+  EXPECT_EQ(totals.no_chip, 1u);
+  EXPECT_EQ(observer_.States(0),
+            (std::vector<SocketState>{SocketState::kDetecting, SocketState::kErasing,
+                                      SocketState::kProgramming, SocketState::kFinishing,
+                                      SocketState::kEnded}));
+  for (std::size_t socket = 0; socket < ports_.size(); ++socket)
+    EXPECT_EQ(observer_.Ended(socket), 1) << socket;
+}
+
+TEST_F(ProductionLineTest, RoundsAreNumberedAndEveryChipIsProgrammedAgain) {
+  AddChip(1);
+  AddChip(2);
+  LoadJob(600);
+  for (int round = 0; round < 3; ++round) {
+    line_->RunRound(abort_);
+    EXPECT_EQ(ChipImage(1), image_);
+    EXPECT_EQ(ChipImage(2), image_);
+  }
+  for (const std::string port : {"COM1", "COM2"}) {
+    const std::vector<ChipRecord> chips = store_.Of(port);
+    ASSERT_EQ(chips.size(), 3u);
+    for (std::uint32_t round = 1; round <= 3; ++round) {
+      EXPECT_EQ(chips[round - 1].round, round);
+      EXPECT_EQ(chips[round - 1].result, ChipResult::kPass);
+    }
+  }
+  EXPECT_EQ(line_->SocketTally(1).passed, 3u);
+  EXPECT_EQ(line_->Rounds(), 3u);
+}
+
+TEST_F(ProductionLineTest, AnAbortStopsEveryChipBetweenTwoBlocks) {
+  AddChip(1);
+  AddChip(2);
+  LoadJob(16 * 1024);
+  observer_.on_progress_ = [this](SocketState state, int done) {
+    if (state == SocketState::kProgramming && done >= 5) abort_.Request(2);
+  };
+  const auto started = std::chrono::steady_clock::now();
+  line_->RunRound(abort_);
+  // A whole run takes about 3 s; the abort ends it within a block.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  for (const std::uint32_t n : {1u, 2u}) {
+    const ChipRecord chip = Only(n);
+    EXPECT_EQ(chip.result, ChipResult::kAborted);
+    EXPECT_EQ(chip.step.rfind("block ", 0), 0u) << chip.step;
+    EXPECT_TRUE(chip.errors.empty());
+    // The port was closed: the chip saw its host leave.
+    EXPECT_TRUE(chips_[n]->WaitUntilHostAway(5s));
+  }
+}
+
+TEST_F(ProductionLineTest, AnAbortBeforeTheRoundTouchesNoChip) {
+  AddChip(1);
+  LoadJob(256);
+  abort_.Request(2);
+  line_->RunRound(abort_);
+  EXPECT_EQ(Only(1).result, ChipResult::kAborted);
+  EXPECT_EQ(Only(1).step, "");
+  EXPECT_FALSE(chips_[1]->WaitForRunEnd(300ms).has_value());
+}
+
+TEST_F(ProductionLineTest, ALostRecordIsReportedAndTheOtherChipsStillRun) {
+  AddChip(1);
+  AddChip(2);
+  AddChip(3);
+  store_.fail_from_ = 2;
+  LoadJob(256);
+  line_->RunRound(abort_);
+  ASSERT_TRUE(line_->StoreError().has_value());
+  EXPECT_EQ(*line_->StoreError(), "disk full");
+  EXPECT_EQ(store_.Count(), 1u);
+  for (std::size_t socket = 0; socket < 3; ++socket)
+    EXPECT_EQ(observer_.Ended(socket), 1) << socket;
+  EXPECT_EQ(line_->Totals().passed, 3u);
+}
+
+TEST_F(ProductionLineTest, DetectionWaitsAsLongAsTheJobSays) {
+  sim::SimOptions silent;
+  silent.faults.silent = true;
+  AddChip(1, silent);
+  LoadJob(256, 1500ms);
+  const auto started = std::chrono::steady_clock::now();
+  line_->RunRound(abort_);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(Only(1).result, ChipResult::kNoChip);
+  // Longer than the 600 probes of about 3 ms each, and not much longer than asked.
+  EXPECT_GE(took, 1500ms);
+  EXPECT_LT(took, 6s);
+}
+
+TEST(ProductionJob, RefusesAnImageThatDoesNotFitThePart) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Write("big.bin", support::TestImage(0x1001));
+  JobSettings settings{Utf8FromPath(file), false, *FindPart("KX101"), {}, std::nullopt,
+                       dir.path(),         {}};
+  FakeView view;
+  EXPECT_EQ(ProductionJob::Load(settings, view), nullptr);
+  EXPECT_EQ(view.boxes, std::vector<std::string>{"ERROR: Code size is too large !"});
+}
+
+TEST(ProductionJob, IdentifiesTheImageBySizeSumAndDigest) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Write("abc.bin", std::string("abc"));
+  JobSettings settings{Utf8FromPath(file), false, *FindPart("KX101"), {}, std::nullopt,
+                       dir.path(),         {}};
+  FakeView view;
+  const std::unique_ptr<ProductionJob> job = ProductionJob::Load(settings, view);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->Identity().image_size, 3u);
+  EXPECT_EQ(job->Identity().image_sum, 'a' + 'b' + 'c');
+  EXPECT_EQ(job->Identity().image_sha256,
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(job->Identity().part, "KX101");
+  EXPECT_FALSE(job->Identity().station.empty());
+}
+
+}  // namespace
+}  // namespace velmora
