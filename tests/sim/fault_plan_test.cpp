@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
+#include "sim/run_faults.h"
+
 namespace velmora::sim {
 namespace {
 
@@ -63,6 +68,44 @@ TEST(FaultPlan, DescribesItselfInTheCommandLinesWords) {
   ASSERT_TRUE(AddFault("hang-up-after-block=7", plan, error));
   ASSERT_TRUE(AddFault("noise-before-code", plan, error));
   EXPECT_EQ(DescribeFaults(plan), "noise-before-code,hang-up-after-block=7");
+}
+
+FaultPlan PlanOf(std::initializer_list<const char*> texts) {
+  FaultPlan plan;
+  for (const char* text : texts) {
+    std::string error;
+    EXPECT_TRUE(AddFault(text, plan, error)) << text << ": " << error;
+  }
+  return plan;
+}
+
+TEST(FaultPlan, MergesAnotherPlanWhoseValuesWin) {
+  FaultPlan plan = PlanOf({"noise-before-code", "block-bad-status=1", "late-answer=30"});
+  MergeFaults(PlanOf({"silent", "block-bad-status=2"}), plan);
+  EXPECT_EQ(DescribeFaults(plan), "silent,noise-before-code,late-answer=30,block-bad-status=2");
+  MergeFaults(FaultPlan{}, plan);
+  EXPECT_EQ(DescribeFaults(plan), "silent,noise-before-code,late-answer=30,block-bad-status=2");
+}
+
+TEST(RunFaults, AddsTheFaultsAimedAtARunToEveryRunsFaultsOnThatRunOnly) {
+  const FaultPlan base = PlanOf({"noise-before-code"});
+  const std::vector<RunFaults> aimed{
+      {2, PlanOf({"erase-bad-status"})}, {3, PlanOf({"silent"})}, {2, PlanOf({"block-no-ack=1"})}};
+  const struct {
+    std::uint32_t run;
+    const char* faults;
+  } kRuns[] = {
+      {1, "noise-before-code"},
+      {2, "noise-before-code,erase-bad-status,block-no-ack=1"},
+      {3, "silent,noise-before-code"},
+      {4, "noise-before-code"},
+  };
+  for (const auto& run : kRuns) {
+    EXPECT_EQ(DescribeFaults(PlanForRun(base, aimed, run.run)), run.faults) << "run " << run.run;
+  }
+  EXPECT_EQ(DescribeRunFaults(aimed),
+            "run 2: erase-bad-status; run 3: silent; run 2: block-no-ack=1");
+  EXPECT_EQ(DescribeRunFaults({}), "");
 }
 
 }  // namespace
