@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, SimToolUsage,
 struct RefusedLine {
   const char* name;
   std::vector<std::string> arguments;
-  const char* says;  // a part of the message on stderr
+  const char* says;  // found in the message on stderr
 };
 
 class SimToolFixtureUsage : public ::testing::TestWithParam<RefusedLine> {};
