@@ -100,12 +100,6 @@ constexpr std::array<FaultSyntax, kFaultKinds.size()> MakeSyntaxTable() {
 
 constexpr std::array<FaultSyntax, kFaultKinds.size()> kSyntaxTable = MakeSyntaxTable();
 
-[[nodiscard]] bool ParseCount(std::string_view text, std::uint32_t& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc{} && stop == end;
-}
-
 const FaultKind* FindKind(std::string_view name) {
   for (const FaultKind& kind : kFaultKinds) {
     if (kind.syntax.name == name) return &kind;
@@ -157,6 +151,12 @@ bool AddFault(std::string_view text, FaultPlan& plan, std::string& error) {
   return true;
 }
 
+void MergeFaults(const FaultPlan& extra, FaultPlan& plan) {
+  for (const FaultKind& kind : kFaultKinds) {
+    if (kind.is_set(extra)) kind.apply(plan, kind.value_of(extra));
+  }
+}
+
 std::string DescribeFaults(const FaultPlan& plan) {
   std::string text;
   for (const FaultKind& kind : kFaultKinds) {
@@ -166,6 +166,12 @@ std::string DescribeFaults(const FaultPlan& plan) {
     if (kind.argument != Argument::kNone) text += "=" + std::to_string(kind.value_of(plan));
   }
   return text.empty() ? "none" : text;
+}
+
+bool ParseCount(std::string_view text, std::uint32_t& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc{} && stop == end;
 }
 
 }  // namespace velmora::sim

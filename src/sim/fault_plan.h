@@ -47,7 +47,13 @@ struct FaultSyntax {
 // On failure `plan` is unchanged and `error` says why.
 [[nodiscard]] bool AddFault(std::string_view text, FaultPlan& plan, std::string& error);
 
+// Adds every fault that `extra` has to `plan`; where both give a fault a value, `extra`'s wins.
+void MergeFaults(const FaultPlan& extra, FaultPlan& plan);
+
 // The faults of `plan` in the command line's words, comma separated; "none" for a clean chip.
 [[nodiscard]] std::string DescribeFaults(const FaultPlan& plan);
+
+// A whole number as the command line writes a fault's value: decimal digits only.
+[[nodiscard]] bool ParseCount(std::string_view text, std::uint32_t& value);
 
 }  // namespace velmora::sim

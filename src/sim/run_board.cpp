@@ -2,11 +2,12 @@
 
 namespace velmora::sim {
 
-void RunBoard::BeginRun(std::string slave_path) {
+std::uint32_t RunBoard::BeginRun(std::string slave_path) {
   const std::lock_guard lock(mutex_);
   current_ = RunReport{};
   current_.number = runs_ended_ + 1;
   current_.slave_path = std::move(slave_path);
+  return current_.number;
 }
 
 void RunBoard::Record(const TraceEntry& entry) {

@@ -17,7 +17,8 @@ namespace velmora::sim {
 class RunBoard {
  public:
   // Simulator's side.
-  void BeginRun(std::string slave_path);
+  // Returns the run's number: a run that gets no byte is dropped, and the next one has its number.
+  [[nodiscard]] std::uint32_t BeginRun(std::string slave_path);
   void Record(const TraceEntry& entry);
   void SyncImage(const std::vector<std::uint8_t>& image, std::uint32_t blocks_written);
   void SetBaud(std::uint32_t baud);

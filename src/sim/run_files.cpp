@@ -30,4 +30,9 @@ bool WriteTraceFile(const std::filesystem::path& path, const RunReport& run, std
   return WriteWhole(path, text.data(), text.size(), error);
 }
 
+std::filesystem::path ChipFilePath(const std::filesystem::path& path, std::string_view chip) {
+  return path.parent_path() /
+         (path.stem().string() + "-" + std::string(chip) + path.extension().string());
+}
+
 }  // namespace velmora::sim

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "sim/run_report.h"
 
@@ -12,5 +13,10 @@ namespace velmora::sim {
                                   std::string& error);
 [[nodiscard]] bool WriteTraceFile(const std::filesystem::path& path, const RunReport& run,
                                   std::string& error);
+
+// The file of one chip of a fixture: `path` with the chip's name before the extension
+// (image.bin -> image-COM2.bin, trace -> trace-COM2).
+[[nodiscard]] std::filesystem::path ChipFilePath(const std::filesystem::path& path,
+                                                 std::string_view chip);
 
 }  // namespace velmora::sim

@@ -26,11 +26,11 @@ struct Outgoing {
 
 class RunLoop {
  public:
-  RunLoop(const SimOptions& options, MasterPort& port, RunBoard& board)
+  RunLoop(const SimOptions& options, const FaultPlan& faults, MasterPort& port, RunBoard& board)
       : options_(options),
         port_(port),
         board_(board),
-        chip_({options.baud_code, options.faults, {options.erase_time, options.block_time}}),
+        chip_({options.baud_code, faults, {options.erase_time, options.block_time}}),
         wire_(options.adapter_latency) {}
 
   RunOutcome Serve(const CarriedBytes& carried) {
@@ -202,9 +202,9 @@ class RunLoop {
 
 }  // namespace
 
-RunOutcome ServeRun(const SimOptions& options, MasterPort& port, RunBoard& board,
-                    const CarriedBytes& carried) {
-  return RunLoop(options, port, board).Serve(carried);
+RunOutcome ServeRun(const SimOptions& options, const FaultPlan& faults, MasterPort& port,
+                    RunBoard& board, const CarriedBytes& carried) {
+  return RunLoop(options, faults, port, board).Serve(carried);
 }
 
 }  // namespace velmora::sim

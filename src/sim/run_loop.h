@@ -23,9 +23,10 @@ struct RunOutcome {
 };
 
 // Serves one run on `port` and publishes it on `board` as it goes; the caller ends it on the
-// board. The chip hears the carried bytes first, then whatever the host writes.
-[[nodiscard]] RunOutcome ServeRun(const SimOptions& options, MasterPort& port, RunBoard& board,
-                                  const CarriedBytes& carried);
+// board. The chip misbehaves as `faults` says (the run's own plan: options.faults are not read
+// here); it hears the carried bytes first, then whatever the host writes.
+[[nodiscard]] RunOutcome ServeRun(const SimOptions& options, const FaultPlan& faults,
+                                  MasterPort& port, RunBoard& board, const CarriedBytes& carried);
 
 // After the hang-up fault's block status is out, the line stays up this long, so that the host
 // surely has the status before its line goes dead.

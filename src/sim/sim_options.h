@@ -3,17 +3,20 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "sim/boot_loader_bytes.h"
 #include "sim/fault_plan.h"
+#include "sim/run_faults.h"
 #include "sim/sim_time.h"
 
 namespace velmora::sim {
 
 struct SimOptions {
   std::uint8_t baud_code = wire::kDefaultBaudCode;  // must be one of wire::kBaudCodes
-  FaultPlan faults;
-  Nanos adapter_latency{};                            // added to every byte for the host
+  FaultPlan faults;                                 // every run's
+  std::vector<RunFaults> run_faults;                // one run's on top of those; runs count from 1
+  Nanos adapter_latency{};                          // added to every byte for the host
   Nanos erase_time = std::chrono::milliseconds(100);  // the chip erasing its flash
   Nanos block_time = std::chrono::milliseconds(4);    // the chip writing one block
   // Not empty: a symbolic link to the device, made (with its folders) at start, removed at the

@@ -34,6 +34,18 @@ namespace {
   return true;
 }
 
+// A plan for run 0 would never be served: say so rather than run without it.
+[[nodiscard]] bool RunsCountedFromOne(const std::vector<RunFaults>& run_faults,
+                                      std::string& error) {
+  for (const RunFaults& faults : run_faults) {
+    if (faults.run == 0) {
+      error = "faults are aimed at run 0, but runs count from 1";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Simulator::Simulator(SimOptions options) : state_(std::make_unique<State>(std::move(options))) {}
@@ -51,6 +63,7 @@ bool Simulator::Start(std::string& error) {
     error = "the baud code names no rate";
     return false;
   }
+  if (!RunsCountedFromOne(state_->options.run_faults, error)) return false;
   if (!state_->stop.Open(error)) return false;
   if (!OpenDevice(state_->options, state_->terminal, state_->link, state_->board, error)) {
     return false;
@@ -99,8 +112,9 @@ void Simulator::Serve(State& state) {
   auto port = std::make_unique<MasterPort>(std::move(state.terminal.master), state.stop);
   CarriedBytes carried;
   for (;;) {
-    state.board.BeginRun(state.board.SlavePath());
-    RunOutcome outcome = ServeRun(state.options, *port, state.board, carried);
+    const std::uint32_t number = state.board.BeginRun(state.board.SlavePath());
+    const FaultPlan faults = PlanForRun(state.options.faults, state.options.run_faults, number);
+    RunOutcome outcome = ServeRun(state.options, faults, *port, state.board, carried);
     carried = std::move(outcome.carried);
     std::string error;
     if (outcome.end == RunEnd::kPortError) error = port->error();

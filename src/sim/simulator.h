@@ -30,7 +30,8 @@ namespace velmora::sim {
 //     pseudo-terminal takes its place (the link follows). The kernel may give it the old name
 //     again; either way it is up before WaitForRunEnd() reports the run.
 //   - on Stop() (kStopped).
-// Opening and closing the port without writing a byte is no run at all.
+// Opening and closing the port without writing a byte is no run at all. Runs are numbered from
+// 1 as they end; run N is served with options.faults and every options.run_faults aimed at N.
 class Simulator {
  public:
   explicit Simulator(SimOptions options);
@@ -38,7 +39,8 @@ class Simulator {
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
-  // Opens the pseudo-terminal, makes the link and starts serving. Once only.
+  // Opens the pseudo-terminal, makes the link and starts serving. Once only. Faults aimed at run
+  // 0 are refused: no run has that number.
   [[nodiscard]] bool Start(std::string& error);
   // Ends the run in progress (it is reported as stopped if it had begun) and the thread.
   void Stop();

@@ -162,18 +162,30 @@ const FaultRun& FaultRunNamed(std::string_view name) {
   return kFaultRuns[0];
 }
 
-SimOptions OptionsFor(const FaultRun& fault_run) {
+// The faults of a comma-separated list, as on the command line.
+FaultPlan PlanOf(const std::string& faults) {
+  FaultPlan plan;
+  for (std::size_t at = 0; at <= faults.size();) {
+    const std::size_t comma = std::min(faults.find(',', at), faults.size());
+    std::string error;
+    EXPECT_TRUE(AddFault(faults.substr(at, comma - at), plan, error)) << error;
+    at = comma + 1;
+  }
+  return plan;
+}
+
+// A chip without flash times, whose host is gone soon after it closed the port.
+SimOptions QuickChip() {
   SimOptions options;
   options.erase_time = Nanos{0};
   options.block_time = Nanos{0};
   options.reopen_grace = 100ms;
-  std::string faults = fault_run.faults;
-  for (std::size_t at = 0; at <= faults.size();) {
-    const std::size_t comma = std::min(faults.find(',', at), faults.size());
-    std::string error;
-    EXPECT_TRUE(AddFault(faults.substr(at, comma - at), options.faults, error)) << error;
-    at = comma + 1;
-  }
+  return options;
+}
+
+SimOptions OptionsFor(const FaultRun& fault_run) {
+  SimOptions options = QuickChip();
+  options.faults = PlanOf(fault_run.faults);
   return options;
 }
 
@@ -240,6 +252,62 @@ TEST(SimulatorFaultHangUp, ServesTheNextRunOnANewDevice) {
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(second->end, RunEnd::kFinished);
   EXPECT_EQ(second->slave_path, second_path);
+}
+
+ExpectedTrace NoisyDetection() {
+  return std::move(ExpectedTrace().Probes().Chip(0xFF).Chip(0x5A).Code());
+}
+
+struct AimedRun {
+  std::uint32_t number;
+  HostStop host_stop;
+  RunEnd run_end;
+  std::size_t image_blocks;
+  std::function<ExpectedTrace()> expected;
+};
+
+// Every run's fault and the one aimed at run 2 both apply there; runs 1 and 3 have only the
+// former. The host waits for each run's end before it starts the next, so that the runs' limits
+// do not depend on the machine's speed.
+TEST(SimulatorAimedFault, FailsTheAimedRunOnly) {
+  SimOptions options = QuickChip();
+  options.faults = PlanOf("noise-before-code");
+  options.run_faults = {{2, PlanOf("erase-bad-status")}};
+  Simulator simulator(options);
+  std::string error;
+  ASSERT_TRUE(simulator.Start(error)) << error;
+
+  const AimedRun kRuns[] = {
+      {1, HostStop::kDone, RunEnd::kFinished, 3,
+       [] { return std::move(NoisyDetection().Erase().Blocks(kImage).Finish()); }},
+      {2, HostStop::kEraseStatus, RunEnd::kHostLeft, 0,
+       [] { return std::move(NoisyDetection().Erase(0x00)); }},
+      {3, HostStop::kDone, RunEnd::kFinished, 3,
+       [] { return std::move(NoisyDetection().Erase().Blocks(kImage).Finish()); }},
+  };
+  for (const AimedRun& expected : kRuns) {
+    SCOPED_TRACE("run " + std::to_string(expected.number));
+    EXPECT_EQ(DriveHost(simulator.SlavePath(), ScriptFor(kImage)).stop, expected.host_stop);
+    const std::optional<RunReport> run = simulator.WaitForRunEnd(10s);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->number, expected.number);
+    EXPECT_EQ(run->end, expected.run_end);
+    EXPECT_EQ(run->image, FirstBlocks(expected.image_blocks));
+    const TraceComparison comparison =
+        CompareTraces(expected.expected().transcript(), run->transcript);
+    EXPECT_TRUE(comparison.same) << comparison.difference;
+  }
+}
+
+// No run has the number 0: a plan for it would never be served.
+TEST(SimulatorAimedFault, RefusesToStartWithFaultsAimedAtRunZero) {
+  SimOptions options = QuickChip();
+  options.run_faults = {{0, PlanOf("silent")}};
+  Simulator simulator(options);
+  std::string error;
+  EXPECT_FALSE(simulator.Start(error));
+  EXPECT_NE(error.find("run 0"), std::string::npos) << error;
+  EXPECT_FALSE(simulator.Serving());
 }
 
 }  // namespace
