@@ -43,35 +43,51 @@ std::string Activity(const SocketShown& s) {
       return {};
     case SocketState::kIdle:
     case SocketState::kEnded:
-      return s.last != nullptr ? ChipOutcome(*s.last) : std::string{};
+      return s.last != nullptr ? ResultDetail(*s.last) : std::string{};
   }
   return {};
 }
 
 }  // namespace
 
-std::string ChipOutcome(const ChipRecord& chip) {
+std::string ResultLabel(const ChipRecord& chip) {
   switch (chip.result) {
     case ChipResult::kPass:
-      return Format("pass in %.1f s", chip.duration_s);
+      return "pass";
     case ChipResult::kNoChip:
       return "no chip";
     case ChipResult::kAborted:
-      return chip.step.empty() ? std::string("aborted") : "aborted at " + chip.step;
+      return "aborted";
     case ChipResult::kFail:
-      return "FAIL at " + chip.step + ": " + chip.ErrorText();
+      return "FAIL";
   }
   return {};
 }
 
-std::string SocketLine(const SocketShown& socket) {
-  std::string_view state = StateName(socket.state);
-  if ((socket.state == SocketState::kIdle || socket.state == SocketState::kEnded) &&
-      socket.last != nullptr) {
-    state = "ended";
+std::string ResultDetail(const ChipRecord& chip) {
+  switch (chip.result) {
+    case ChipResult::kPass:
+      return Format("in %.1f s", chip.duration_s);
+    case ChipResult::kNoChip:
+      return {};
+    case ChipResult::kAborted:
+      return chip.step.empty() ? std::string{} : "at " + chip.step;
+    case ChipResult::kFail:
+      return "at " + chip.step + ": " + chip.ErrorText();
   }
-  return Format("%-6s %-12.*s", socket.port.c_str(), static_cast<int>(state.size()), state.data()) +
-         Activity(socket);
+  return {};
+}
+
+std::string ChipOutcome(const ChipRecord& chip) {
+  const std::string detail = ResultDetail(chip);
+  return ResultLabel(chip) + (detail.empty() ? "" : " " + detail);
+}
+
+std::string SocketLine(const SocketShown& socket) {
+  const bool over = socket.state == SocketState::kIdle || socket.state == SocketState::kEnded;
+  const std::string state = over && socket.last != nullptr ? ResultLabel(*socket.last)
+                                                           : std::string(StateName(socket.state));
+  return Format("%-6s %-12s", socket.port.c_str(), state.c_str()) + Activity(socket);
 }
 
 std::string SummaryLine(std::uint32_t round, const Tally& totals,

@@ -26,13 +26,15 @@ struct SocketShown {
 
 // The line of a socket on a terminal, redrawn in place:
 //   COM2   programming [##########..........]  512/1024 blocks  11.0 KB/s
-//   COM3   pass        19.4 s
+//   COM3   pass        in 19.4 s
 //   COM4   FAIL        at block 17: Program error, please try again !
 [[nodiscard]] std::string SocketLine(const SocketShown& socket);
 
 // How a chip ended, in one line: "pass in 19.4 s", "FAIL at erase: Erase error ! / ...",
-// "no chip", "aborted at block 3".
+// "no chip", "aborted at block 3"; and its two halves.
 [[nodiscard]] std::string ChipOutcome(const ChipRecord& chip);
+[[nodiscard]] std::string ResultLabel(const ChipRecord& chip);
+[[nodiscard]] std::string ResultDetail(const ChipRecord& chip);
 
 // The summary under the sockets:
 //   Round 2: 7 passed, 1 failed, 0 no chip; yield 87.5 %, 412 chips/h
