@@ -7,6 +7,7 @@
 
 #include "isp/part_catalogue.h"
 #include "program_run.h"
+#include "raw_line.h"
 #include "support/run_process.h"
 #include "windows_programs.h"
 #include "wine_fixture.h"
@@ -172,6 +173,56 @@ TEST_F(WineCliTest, PrintsTheCatalogueAsTheLinuxBuildDoes) {
   EXPECT_EQ(r.out, WithCrLf(linux_catalogue.out));
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'),
             static_cast<std::ptrdiff_t>(PartCatalogue.size()));
+}
+
+// A fixture of two sockets: the chip as COM1 and a second one as COM2.
+class WineCliProduce : public WineCliTest {
+ protected:
+  void SetUp() override {
+    const PortMapping second{"COM2", std::string(kSecondChipLinkPath)};
+    PrepareWine(kCliProgram, "", std::span(&second, 1));
+  }
+  void StartSecondChip() {
+    sim::SimOptions options;
+    options.link = kSecondChipLinkPath;
+    second_ = std::make_unique<sim::Simulator>(options);
+    std::string error;
+    ASSERT_TRUE(second_->Start(error)) << error;
+    ASSERT_TRUE(MakeLineRaw(second_->SlavePath(), error)) << error;
+  }
+  void TearDown() override {
+    WineCliTest::TearDown();
+    if (second_) second_->Stop();
+  }
+
+  static constexpr std::string_view kSecondChipLinkPath = "/dev/velmora/COM2";
+  std::unique_ptr<sim::Simulator> second_;
+};
+
+TEST_F(WineCliProduce, ProgramsBothSocketsAndRecordsEachChip) {
+  StartChip();
+  StartSecondChip();
+  const Bytes image = Image(1000);
+  TempDir::WriteTo(work_ / "code.bin", image);
+  const RunResult r = Cli({"produce", "--part", std::string(kChipName), "--port", "COM1", "--port",
+                           "COM2", "--rounds", "1", "code.bin"});
+  EXPECT_TRUE(r.finished && r.exit_code == 0) << Describe(r);
+  EXPECT_NE(r.out.find("Round 1: 2 passed, 0 failed, 0 no chip"), std::string::npos) << r.out;
+
+  for (sim::Simulator* chip : {chip_.get(), second_.get()}) {
+    const std::optional<sim::RunReport> run = chip->WaitForRunEnd(10s);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->end, sim::RunEnd::kFinished) << sim::RunEndName(run->end);
+    EXPECT_EQ(run->image, image);
+  }
+  // A line per chip, each opened by its Windows name; the window's settings left alone.
+  const Bytes records = ReadFileBytes(work_ / "velmora-production.jsonl");
+  const std::string text(records.begin(), records.end());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  EXPECT_NE(text.find(R"("port":"COM2","device":"\\\\.\\COM2")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("result":"pass")"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(work_ / "ComPort.LOG"));
+  EXPECT_FALSE(std::filesystem::exists(work_ / "GUI.LOG"));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 namespace velmora::testing {
 
-void WineTest::PrepareWine(std::string_view program, const std::string& display) {
+void WineTest::PrepareWine(std::string_view program, const std::string& display,
+                           std::span<const PortMapping> ports) {
   program_ = WindowsProgramPath(program);
   if (!std::filesystem::exists(program_)) {
     GTEST_SKIP() << MissingProgramMessage(program_);
@@ -17,7 +18,7 @@ void WineTest::PrepareWine(std::string_view program, const std::string& display)
   ASSERT_TRUE(EnsurePrefixTemplate(VELMORA_WINE_TEMPLATE_DIR, error)) << error;
   ASSERT_TRUE(std::filesystem::create_directory(work_));
   wine_ = std::make_unique<WineSession>(dir_.path() / "prefix", display);
-  ASSERT_TRUE(wine_->Open(VELMORA_WINE_TEMPLATE_DIR, dir_.path() / "wineserver.log", error))
+  ASSERT_TRUE(wine_->Open(VELMORA_WINE_TEMPLATE_DIR, dir_.path() / "wineserver.log", error, ports))
       << error;
 }
 

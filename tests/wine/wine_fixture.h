@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,9 @@ class WineTest : public ::testing::Test {
   // Skips the case when `program` (kCliProgram, kWindowProgram) was not built. Otherwise enters
   // the private /dev, makes the prefix template if needed and opens this case's Wine, whose
   // windows go to X display `display` ("" for none).
-  void PrepareWine(std::string_view program, const std::string& display = "");
+  // `ports` maps more COM names than COM1.
+  void PrepareWine(std::string_view program, const std::string& display = "",
+                   std::span<const PortMapping> ports = {});
   // The simulated chip, as COM1 of the prefix.
   void StartChip(sim::SimOptions options = {});
   // The chip's next run that ended; fails the test when none ended within `timeout`.

@@ -153,6 +153,28 @@ bool EnsurePrefixTemplate(const fs::path& folder, std::string& error) {
   return Remake(folder, stamp, error);
 }
 
+bool AddPorts(const fs::path& prefix, std::span<const PortMapping> ports, std::string& error) {
+  // The machine's registry file keeps the ports' key as a section of plain lines.
+  const fs::path file = prefix / "system.reg";
+  std::string text = ReadText(file);
+  const std::string key = "[Software\\\\Wine\\\\Ports]";
+  const std::size_t section = text.find(key);
+  const std::size_t end_of_line = section == std::string::npos ? section : text.find('\n', section);
+  if (end_of_line == std::string::npos) {
+    error = "no ports key in " + file.string();
+    return false;
+  }
+  std::string lines;
+  for (const PortMapping& port : ports)
+    lines += "\"" + port.name + "\"=\"" + port.device + "\"\n";
+  text.insert(end_of_line + 1, lines);
+  if (!WriteText(file, text)) {
+    error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
 bool CopyPrefix(const fs::path& from, const fs::path& to, std::string& error) {
   std::error_code failure;
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, failure);

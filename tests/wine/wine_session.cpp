@@ -47,8 +47,10 @@ WineSession::~WineSession() {
 }
 
 bool WineSession::Open(const std::filesystem::path& template_folder,
-                       const std::filesystem::path& server_log, std::string& error) {
-  return CopyPrefix(template_folder, prefix_, error) && StartServer(server_log, error);
+                       const std::filesystem::path& server_log, std::string& error,
+                       std::span<const PortMapping> ports) {
+  return CopyPrefix(template_folder, prefix_, error) &&
+         (ports.empty() || AddPorts(prefix_, ports, error)) && StartServer(server_log, error);
 }
 
 bool WineSession::StartServer(const std::filesystem::path& server_log, std::string& error) {

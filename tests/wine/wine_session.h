@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 #include "program_run.h"
+#include "wine_prefix.h"
 
 namespace velmora::testing {
 
@@ -23,8 +25,10 @@ class WineSession {
   // Copies the template into the prefix and starts the prefix's server before any program, so
   // that the server and the services it starts write to `server_log` rather than keeping the
   // output of the first program run.
+  // `ports` maps more COM names than the template's COM1.
   [[nodiscard]] bool Open(const std::filesystem::path& template_folder,
-                          const std::filesystem::path& server_log, std::string& error);
+                          const std::filesystem::path& server_log, std::string& error,
+                          std::span<const PortMapping> ports = {});
 
   // Runs `command` (a Windows program and its arguments) under wine in `cwd` to its end, or
   // kills it after `timeout`.
