@@ -233,6 +233,23 @@ TEST_F(CliProduceTest, NoChipIsTouchedWithoutARecord) {
   EXPECT_TRUE(chips_[0]->CurrentRun().transcript.empty());
 }
 
+TEST_F(CliProduceTest, ARecordThatCannotBeWrittenEndsTheJobAfterItsRound) {
+  StartFixture({{}, {}});
+  dir_.Write("image.bin", support::TestImage(200));
+  // /dev/full opens for appending, and refuses every write with "no space left".
+  const ProcessResult r = Produce({"--log", "/dev/full"}, "\n\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+  // The round in progress ran to its end on both sockets; no second one began.
+  for (const auto& chip : chips_) {
+    const std::optional<sim::RunReport> run = chip->WaitForRunEnd(5s);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->end, sim::RunEnd::kFinished);
+    EXPECT_FALSE(chip->WaitForRunEnd(300ms).has_value());
+  }
+}
+
 TEST_F(CliProduceTest, UsageErrorsTouchNoChip) {
   StartFixture({{}, {}});
   dir_.Write("image.bin", support::TestImage(200));

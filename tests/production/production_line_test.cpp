@@ -148,15 +148,17 @@ class ProductionLineTest : public ::testing::Test {
 };
 
 TEST_F(ProductionLineTest, EachSocketEndsOnItsOwn) {
-  sim::SimOptions refuses_erase, silent, hangs_up;
+  sim::SimOptions refuses_erase, silent, hangs_up, stops_answering;
   refuses_erase.faults.erase_bad_status = true;
   silent.faults.silent = true;
   hangs_up.faults.hang_up_after_block = 2;
+  stops_answering.faults.block_no_ack = 1;
   AddChip(1);
   AddChip(2, refuses_erase);
   AddChip(3, silent);
   AddChip(4, hangs_up);
   AddDeadPort(5);
+  AddChip(6, stops_answering);
   LoadJob(1024);
   line_->RunRound(abort_);
 
@@ -173,6 +175,8 @@ TEST_F(ProductionLineTest, EachSocketEndsOnItsOwn) {
       // The line went dead after block 2's status: block 3 is where the chip was lost.
       {4, ChipResult::kFail, "block 3", {std::string(kProgramError)}},
       {5, ChipResult::kFail, "open", {"ComPort cannot be opened !", std::string(kNotReady)}},
+      // A hung chip costs its own socket a time-out, nobody else anything.
+      {6, ChipResult::kFail, "block 1", {std::string(kProgramError)}},
   };
   for (const Expected& expected : cases) {
     const ChipRecord chip = Only(expected.port);
@@ -189,7 +193,7 @@ TEST_F(ProductionLineTest, EachSocketEndsOnItsOwn) {
 
   const Tally totals = line_->Totals();
   EXPECT_EQ(totals.passed, 1u);
-  EXPECT_EQ(totals.failed, 3u);
+  EXPECT_EQ(totals.failed, 4u);
   EXPECT_EQ(totals.no_chip, 1u);
   EXPECT_EQ(observer_.States(0),
             (std::vector<SocketState>{SocketState::kDetecting, SocketState::kErasing,
