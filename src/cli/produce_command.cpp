@@ -161,10 +161,10 @@ int ProduceCommand::Run() {
   const std::vector<std::string> ports = Shown(job->Sockets());
   ProduceDisplay display(stdout, CanRedrawInPlace(stdout), ports, interrupts_.First());
   const JobIdentity& identity = job->Identity();
-  display.Say("Job: " + identity.file + ", " + FormatCodeSize(identity.image_size) + ", sum " +
-              FormatChecksum(identity.image_sum) + ", SHA-256 " + identity.image_sha256 +
-              "; part " + identity.part + "; sockets " + JoinRows(ports) + "; records to " +
-              store.Path());
+  display.Say("Job:     " + identity.file + " (" + FormatCodeSize(identity.image_size) + ", sum " +
+              FormatChecksum(identity.image_sum) + ") for " + identity.part +
+              "\nSHA-256: " + identity.image_sha256 + "\nSockets: " + JoinRows(ports) +
+              "\nRecords: " + store.Path());
   ProductionLine line(*job, store, display);
   LineReader input;
   for (;;) {
@@ -185,7 +185,7 @@ int ProduceCommand::Run() {
 
   // 4. The table, and the status: a failed chip or a lost record fails the job.
   const std::vector<Tally> tallies = display.Tallies();
-  display.Say("\n" + FinalTable(ports, tallies, line.Elapsed()));
+  display.Say("\n" + FinalTable(ports, tallies, display.ProductionTime()));
   const Tally totals = line.Totals();
   return totals.failed == 0 && !line.StoreError() ? kExitOk : kExitFailure;
 }

@@ -69,13 +69,16 @@ void ProduceDisplay::BeginRound(std::uint32_t round) {
 void ProduceDisplay::EndRound() {
   const std::lock_guard writing(write_mutex_);
   std::unique_lock lock(mutex_);
-  std::string text = Compose();
   Tally totals;
   for (const SocketNow& socket : sockets_)
     totals += socket.tally;
-  const auto elapsed = std::chrono::steady_clock::now() - *started_;
-  // On a terminal the summary is the last line drawn; elsewhere it is written once, here.
-  if (!live_) text += SummaryLine(round_, totals, elapsed) + "\n";
+  rated_ = totals;
+  rated_time_ = std::chrono::steady_clock::now() - *started_;
+  // On a terminal the summary is the last line drawn, now with the rate; elsewhere it is
+  // written once, here.
+  changed_ = true;
+  std::string text = Compose();
+  if (!live_) text += SummaryLine(round_, totals, Rate()) + "\n";
   drawn_ = false;
   round_drawn_ = false;
   WriteUnlocked(lock, text);
@@ -95,10 +98,14 @@ std::vector<Tally> ProduceDisplay::Tallies() const {
   return tallies;
 }
 
-std::chrono::duration<double> ProduceDisplay::Elapsed() const {
+std::chrono::duration<double> ProduceDisplay::ProductionTime() const {
   const std::lock_guard lock(mutex_);
-  if (!started_) return {};
-  return std::chrono::steady_clock::now() - *started_;
+  return rated_time_;
+}
+
+std::optional<double> ProduceDisplay::Rate() const {
+  if (rated_time_.count() <= 0) return std::nullopt;
+  return rated_.PerHour(rated_time_);
 }
 
 void ProduceDisplay::OnSocketState(std::size_t socket, SocketState state) {
@@ -199,7 +206,7 @@ std::string ProduceDisplay::SocketLines() {
     text += SocketLine(shown) + "\x1b[K\n";
     totals += socket.tally;
   }
-  text += SummaryLine(round_, totals, now - *started_) + "\x1b[K\n";
+  text += SummaryLine(round_, totals, Rate()) + "\x1b[K\n";
   drawn_ = true;
   return text;
 }

@@ -38,7 +38,8 @@ class ProduceDisplay : public ProductionObserver {
   void Say(const std::string& line);
   // The job's counts: every chip that ended, per socket and in all.
   [[nodiscard]] std::vector<Tally> Tallies() const;
-  [[nodiscard]] std::chrono::duration<double> Elapsed() const;
+  // From the first round's start to the last round's end.
+  [[nodiscard]] std::chrono::duration<double> ProductionTime() const;
 
   void OnSocketState(std::size_t socket, SocketState state) override;
   void OnSocketProgress(std::size_t socket, int done, int total) override;
@@ -78,6 +79,10 @@ class ProduceDisplay : public ProductionObserver {
   bool noticed_ = false;
   bool ending_ = false;
   std::optional<std::chrono::steady_clock::time_point> started_;
+  // The chips of the rounds that ended, and the time until the last one ended: the rate.
+  Tally rated_;
+  std::chrono::duration<double> rated_time_{};
+  [[nodiscard]] std::optional<double> Rate() const;  // with mutex_ held
   std::jthread drawer_;
 };
 

@@ -91,11 +91,12 @@ std::string SocketLine(const SocketShown& socket) {
 }
 
 std::string SummaryLine(std::uint32_t round, const Tally& totals,
-                        std::chrono::duration<double> elapsed) {
+                        std::optional<double> chips_per_hour) {
   return Format("Round %u: %u passed, %u failed, %u no chip", round, totals.passed, totals.failed,
                 totals.no_chip) +
          (totals.aborted > 0 ? Format(", %u aborted", totals.aborted) : std::string{}) +
-         "; yield " + Percent(totals.Yield()) + Format(", %.0f chips/h", totals.PerHour(elapsed));
+         "; yield " + Percent(totals.Yield()) +
+         (chips_per_hour ? Format(", %.0f chips/h", *chips_per_hour) : std::string{});
 }
 
 std::string FinalTable(std::span<const std::string> ports, std::span<const Tally> tallies,

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -36,10 +37,11 @@ struct SocketShown {
 [[nodiscard]] std::string ResultLabel(const ChipRecord& chip);
 [[nodiscard]] std::string ResultDetail(const ChipRecord& chip);
 
-// The summary under the sockets:
+// The summary under the sockets, with the rate once a round has ended (the first chips alone
+// would give a rate of nothing but chance):
 //   Round 2: 7 passed, 1 failed, 0 no chip; yield 87.5 %, 412 chips/h
 [[nodiscard]] std::string SummaryLine(std::uint32_t round, const Tally& totals,
-                                      std::chrono::duration<double> elapsed);
+                                      std::optional<double> chips_per_hour);
 
 // The table at the end of a job: a row per port, then the totals.
 [[nodiscard]] std::string FinalTable(std::span<const std::string> ports,

@@ -12,7 +12,6 @@ ProductionLine::ProductionLine(const ProductionJob& job, RecordStore& store,
 
 void ProductionLine::RunRound(const StopRequest& abort) {
   const std::uint32_t round = ++rounds_;
-  if (!first_round_) first_round_ = std::chrono::steady_clock::now();
   std::vector<std::jthread> sockets;
   sockets.reserve(job_.Sockets().size());
   for (std::size_t socket = 0; socket < job_.Sockets().size(); ++socket) {
@@ -48,11 +47,6 @@ Tally ProductionLine::Totals() const {
   for (const Tally& tally : tallies_)
     totals += tally;
   return totals;
-}
-
-std::chrono::duration<double> ProductionLine::Elapsed() const {
-  if (!first_round_) return {};
-  return std::chrono::steady_clock::now() - *first_round_;
 }
 
 std::optional<std::string> ProductionLine::StoreError() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -33,8 +32,6 @@ class ProductionLine {
   // What the rounds so far gave, of each socket (in the job's order) and in all.
   [[nodiscard]] Tally SocketTally(std::size_t socket) const;
   [[nodiscard]] Tally Totals() const;
-  // Since the first round began; zero before.
-  [[nodiscard]] std::chrono::duration<double> Elapsed() const;
   // Why a record could not be written, once one could not: the job must end after its round.
   [[nodiscard]] std::optional<std::string> StoreError() const;
 
@@ -46,7 +43,6 @@ class ProductionLine {
   RecordStore& store_;
   ProductionObserver& observer_;
   std::uint32_t rounds_ = 0;
-  std::optional<std::chrono::steady_clock::time_point> first_round_;
   mutable std::mutex mutex_;  // guards what the sockets' threads write below
   std::vector<Tally> tallies_;
   std::optional<std::string> store_error_;

@@ -55,11 +55,11 @@ TEST(SummaryLine, CountsYieldAndRate) {
   Tally totals;
   totals.passed = 7;
   totals.failed = 1;
-  EXPECT_EQ(SummaryLine(2, totals, 60s),
+  EXPECT_EQ(SummaryLine(2, totals, 480.4),
             "Round 2: 7 passed, 1 failed, 0 no chip; yield 87.5 %, 480 chips/h");
   totals.aborted = 2;
-  EXPECT_EQ(SummaryLine(2, totals, 60s),
-            "Round 2: 7 passed, 1 failed, 0 no chip, 2 aborted; yield 87.5 %, 480 chips/h");
+  EXPECT_EQ(SummaryLine(2, totals, std::nullopt),
+            "Round 2: 7 passed, 1 failed, 0 no chip, 2 aborted; yield 87.5 %");
 }
 
 TEST(FinalTable, ARowPerPortAndTheTotals) {
