@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,6 @@ namespace velmora {
 class AppendFile {
  public:
   AppendFile() = default;
-  ~AppendFile();
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
 
@@ -21,7 +21,13 @@ class AppendFile {
 
  private:
   struct Handle;  // the platform's own
-  Handle* handle_ = nullptr;
+  // All of `text` to the file, then the file to the disk; the platform's own.
+  [[nodiscard]] static bool WriteDurably(Handle& handle, std::string_view text, std::string& error);
+
+  struct HandleCloser {
+    void operator()(Handle* handle) const;  // the platform's own
+  };
+  std::unique_ptr<Handle, HandleCloser> handle_;
 };
 
 }  // namespace velmora

@@ -9,8 +9,13 @@
 
 namespace velmora {
 
+// Closed with the file: every append was flushed already.
 struct AppendFile::Handle {
-  int fd = -1;
+  explicit Handle(int descriptor) : fd(descriptor) {}
+  ~Handle() { (void)::close(fd); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  const int fd;
 };
 
 namespace {
@@ -32,9 +37,8 @@ void FlushFolderOf(const std::string& path) {
 
 }  // namespace
 
-AppendFile::~AppendFile() {
-  if (handle_ != nullptr) (void)::close(handle_->fd);  // every append was flushed already
-  delete handle_;
+void AppendFile::HandleCloser::operator()(Handle* handle) const {
+  delete handle;
 }
 
 bool AppendFile::Open(const std::string& utf8_path, std::string& error) {
@@ -44,17 +48,13 @@ bool AppendFile::Open(const std::string& utf8_path, std::string& error) {
     return false;
   }
   FlushFolderOf(utf8_path);
-  handle_ = new Handle{fd};
+  handle_.reset(new Handle(fd));
   return true;
 }
 
-bool AppendFile::Append(std::string_view text, std::string& error) {
-  if (handle_ == nullptr) {
-    error = "the file is not open";
-    return false;
-  }
+bool AppendFile::WriteDurably(Handle& handle, std::string_view text, std::string& error) {
   while (!text.empty()) {
-    const ssize_t written = ::write(handle_->fd, text.data(), text.size());
+    const ssize_t written = ::write(handle.fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       error = std::string("cannot write: ") + std::strerror(written < 0 ? errno : EIO);
@@ -62,7 +62,7 @@ bool AppendFile::Append(std::string_view text, std::string& error) {
     }
     text.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (::fsync(handle_->fd) != 0) {
+  if (::fsync(handle.fd) != 0) {
     error = std::string("cannot flush to the disk: ") + std::strerror(errno);
     return false;
   }

@@ -8,8 +8,13 @@
 
 namespace velmora {
 
+// Closed with the file: every append was flushed already.
 struct AppendFile::Handle {
-  HANDLE file = INVALID_HANDLE_VALUE;
+  explicit Handle(HANDLE opened) : file(opened) {}
+  ~Handle() { CloseHandle(file); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  const HANDLE file;
 };
 
 namespace {
@@ -20,9 +25,8 @@ std::string Reason(const char* what, DWORD error) {
 
 }  // namespace
 
-AppendFile::~AppendFile() {
-  if (handle_ != nullptr) CloseHandle(handle_->file);  // every append was flushed already
-  delete handle_;
+void AppendFile::HandleCloser::operator()(Handle* handle) const {
+  delete handle;
 }
 
 bool AppendFile::Open(const std::string& utf8_path, std::string& error) {
@@ -39,25 +43,21 @@ bool AppendFile::Open(const std::string& utf8_path, std::string& error) {
     error = Reason(("cannot open " + utf8_path).c_str(), GetLastError());
     return false;
   }
-  handle_ = new Handle{file};
+  handle_.reset(new Handle(file));
   return true;
 }
 
-bool AppendFile::Append(std::string_view text, std::string& error) {
-  if (handle_ == nullptr) {
-    error = "the file is not open";
-    return false;
-  }
+bool AppendFile::WriteDurably(Handle& handle, std::string_view text, std::string& error) {
   while (!text.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 20));
-    if (!WriteFile(handle_->file, text.data(), chunk, &written, nullptr) || written == 0) {
+    if (!WriteFile(handle.file, text.data(), chunk, &written, nullptr) || written == 0) {
       error = Reason("cannot write", GetLastError());
       return false;
     }
     text.remove_prefix(written);
   }
-  if (!FlushFileBuffers(handle_->file)) {
+  if (!FlushFileBuffers(handle.file)) {
     error = Reason("cannot flush to the disk", GetLastError());
     return false;
   }
