@@ -18,9 +18,23 @@ namespace {
 // failed closed the port for good.
 constexpr std::chrono::milliseconds kRunEndWait(5000);
 
-// Where a chip that did not pass stopped, and the boxes a window would have shown.
+// Where a chip that did not pass stopped, the boxes a window would have shown and the system's
+// reasons below them.
 std::string WhyFailed(const ChipRecord& chip) {
-  return std::string(ResultName(chip.result)) + " at \"" + chip.step + "\": " + chip.ErrorText();
+  std::string why =
+      std::string(ResultName(chip.result)) + " at \"" + chip.step + "\": " + chip.ErrorText();
+  for (const std::string& detail : chip.details)
+    why += " [" + detail + "]";
+  return why;
+}
+
+// How the chip saw the same run: a host's failure shows whether the chip had gone quiet or was
+// still waiting for the host.
+std::string ChipSide(const std::optional<sim::RunReport>& served) {
+  if (!served) return "; the chip reported no end of its run";
+  return "; the chip's run ended " + std::string(sim::RunEndName(served->end)) + " after " +
+         std::to_string(served->blocks_written) + " blocks, its worst reply " +
+         std::to_string(served->times.worst_send_lateness_us) + " us late";
 }
 
 }  // namespace
@@ -125,12 +139,10 @@ SocketRun RoundFixture::Collect(std::size_t socket, std::uint32_t round) {
   run.duration = std::chrono::duration_cast<Nanos>(std::chrono::duration<double>(chip->duration_s));
   run.image_matches = served && served->end == sim::RunEnd::kFinished && served->image == image_;
   if (chip->result != ChipResult::kPass) {
-    run.why = WhyFailed(*chip);
-  } else if (!served) {
-    run.why = "the chip reported no end of its run";
+    run.why = WhyFailed(*chip) + ChipSide(served);
   } else if (!run.image_matches) {
-    run.why = "the chip's run ended " + std::string(sim::RunEndName(served->end)) +
-              (served->image == image_ ? "" : ", its image differs from the file");
+    run.why = "passed" + ChipSide(served) +
+              (served && served->image != image_ ? "; its image differs from the file" : "");
   }
   return run;
 }
