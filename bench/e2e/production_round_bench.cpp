@@ -5,10 +5,13 @@
 //   sockets  1, 2, 4 and 8, each socket a sim::Simulator of this process behind ports/COMn of a
 //            scratch folder, the wire model on, 115200 baud, a 128 KiB image (KX111)
 //   rounds   3 per socket count; a round of 128 KiB takes about 19 s
-//   busy     beside busy loops (one per core with --busy), as a machine that runs something else
+//   busy     beside busy loops (one per core with --busy), as a machine that runs something else;
+//            forked into this program's session, or with --busy-apart each in a session of its
+//            own, as a program started from another terminal (the scheduler shares the processor
+//            between sessions first)
 //
 // production_round_bench [--sockets 1,2,4,8] [--rounds N] [--busy] [--busy-loops N]
-//                        [--image-kib K] [--chip-timer fine|default]
+//                        [--busy-apart] [--image-kib K] [--chip-timer fine|default]
 // The goal: with 8 sockets every chip within 1.05 x its floor and 1.02 x the median run alone.
 // Prints MET or NOT MET; exits 0 only when every chip passed and the goal was met.
 #include <cstdio>
@@ -58,10 +61,10 @@ bool RunAll(const RoundBenchOptions& options) {
   setup.code_size = options.image_kib * 1024;
   setup.fine_chip_timer = options.fine_chip_timer;
   const Nanos floor = UpdateFloor(LineModel::Of(setup.chip), setup.code_size).Total();
-  PrintSetup(setup, options.busy_loops, floor);
+  PrintSetup(setup, options.busy_loops, options.busy_session, floor);
   std::optional<BusyLoad> load;
   if (options.busy_loops > 0) {
-    load.emplace(options.busy_loops);
+    load.emplace(options.busy_loops, options.busy_session);
     if (load->Running() != options.busy_loops) return false;
   }
   std::vector<CountFigures> counts;
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: %s [--sockets 1,2,4,8] [--rounds N] [--busy] [--busy-loops N] "
-                 "[--image-kib K] [--chip-timer fine|default]\n",
+                 "[--busy-apart] [--image-kib K] [--chip-timer fine|default]\n",
                  argc > 0 ? argv[0] : "production_round_bench");
     return 2;
   }

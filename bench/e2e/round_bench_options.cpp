@@ -4,8 +4,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "busy_load.h"
-
 namespace velmora::bench {
 namespace {
 
@@ -42,6 +40,10 @@ std::optional<RoundBenchOptions> ParseRoundBenchOptions(int argc, char** argv) {
     bool understood = true;
     if (arg == "--busy") {
       options.busy_loops = LoopsPerCore();
+    } else if (arg == "--busy-apart") {
+      // Beside loops that the scheduler treats as other programs, not as part of this one.
+      if (options.busy_loops == 0) options.busy_loops = LoopsPerCore();
+      options.busy_session = BusySession::kApart;
     } else if (arg == "--sockets" && has_value) {
       understood = ParseSockets(argv[++i], options.sockets);
     } else if (arg == "--rounds" && has_value) {

@@ -5,15 +5,18 @@
 #include <optional>
 #include <vector>
 
+#include "busy_load.h"
+
 namespace velmora::bench {
 
 // production_round_bench [--sockets 1,2,4,8] [--rounds N] [--busy] [--busy-loops N]
-//                        [--image-kib K] [--chip-timer fine|default]
+//                        [--busy-apart] [--image-kib K] [--chip-timer fine|default]
 struct RoundBenchOptions {
   // Ascending, each once: the run alone comes first, so that the others can be set against it.
   std::vector<std::size_t> sockets = {1, 2, 4, 8};
   std::uint32_t rounds = 3;      // per socket count
   std::uint32_t busy_loops = 0;  // none: idle
+  BusySession busy_session = BusySession::kShared;
   std::uint32_t image_kib = 128;
   bool fine_chip_timer = true;
 };

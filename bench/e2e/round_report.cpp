@@ -53,14 +53,18 @@ void PrintMsRange(const char* label, const Range& range) {
 
 }  // namespace
 
-void PrintSetup(const RoundSetup& setup, std::uint32_t busy_loops, Nanos floor) {
+void PrintSetup(const RoundSetup& setup, std::uint32_t busy_loops, BusySession busy_session,
+                Nanos floor) {
   const LineModel line = LineModel::Of(setup.chip);
   std::printf("production rounds: %u bytes (%s) at %u baud, adapter latency %.1f ms; ",
               setup.code_size, setup.part.c_str(), line.baud, Millis(line.latency));
   if (busy_loops == 0)
     std::printf("idle\n");
   else
-    std::printf("beside %u busy loops (processes of their own)\n", busy_loops);
+    std::printf("beside %u busy loops, %s\n", busy_loops,
+                busy_session == BusySession::kApart
+                    ? "each a process in a session of its own, as programs of another terminal"
+                    : "processes forked into this benchmark's session (its scheduling group)");
   std::printf("  floor of one chip (UpdateFloor, as update_run_bench): %.3f ms\n%s", Millis(floor),
               FloorFormula(line).c_str());
   std::printf(

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "busy_load.h"
 #include "phase_times.h"
 #include "round_figures.h"
 #include "timed_round.h"
@@ -20,7 +21,8 @@ struct RoundGoal {
 };
 
 // The fixture, the floor and how every figure is measured, once before the rounds.
-void PrintSetup(const RoundSetup& setup, std::uint32_t busy_loops, Nanos floor);
+void PrintSetup(const RoundSetup& setup, std::uint32_t busy_loops, BusySession busy_session,
+                Nanos floor);
 
 // One round: its wall time, each socket's time against the floor, the processor time.
 void PrintRound(const TimedRound& round, std::uint32_t rounds, Nanos floor);
