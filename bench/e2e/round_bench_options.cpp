@@ -39,7 +39,8 @@ std::optional<RoundBenchOptions> ParseRoundBenchOptions(int argc, char** argv) {
     const bool has_value = i + 1 < argc;
     bool understood = true;
     if (arg == "--busy") {
-      options.busy_loops = LoopsPerCore();
+      // One loop per core, unless --busy-loops said how many.
+      if (options.busy_loops == 0) options.busy_loops = LoopsPerCore();
     } else if (arg == "--busy-apart") {
       // Beside loops that the scheduler treats as other programs, not as part of this one.
       if (options.busy_loops == 0) options.busy_loops = LoopsPerCore();

@@ -32,8 +32,8 @@ std::string WhyFailed(const ChipRecord& chip) {
 // still waiting for the host.
 std::string ChipSide(const std::optional<sim::RunReport>& served) {
   if (!served) return "; the chip reported no end of its run";
-  return "; the chip's run ended " + std::string(sim::RunEndName(served->end)) + " after " +
-         std::to_string(served->blocks_written) + " blocks, its worst reply " +
+  return "; the chip's run: " + std::string(sim::RunEndName(served->end)) + ", " +
+         std::to_string(served->blocks_written) + " blocks written, its worst reply " +
          std::to_string(served->times.worst_send_lateness_us) + " us late";
 }
 
@@ -91,7 +91,8 @@ bool RoundFixture::LoadJob(const RoundSetup& setup, const std::vector<ComPortNam
   settings.file_path = Utf8FromPath(file);
   settings.part_row = *part;
   settings.ports = ports;
-  // No detection window: the Update command's probes, which the floor's detection assumes.
+  // The Update command's probes, which the floor's detection assumes.
+  settings.detect_window = std::nullopt;
   settings.settings_folder = folder_.path();
   // No default devices: a port without its ports/ entry opens nothing rather than a real
   // serial device of this machine.
