@@ -145,6 +145,12 @@ void PrintSummary(const std::vector<CountFigures>& counts, Nanos floor) {
               "median", "most", "median", "most", "median", "median", "/socket", "/socket",
               "/socket");
   for (const CountFigures& count : counts) {
+    if (count.durations.empty()) {
+      // Zeros would read as figures: a round of failed chips says nothing about the line.
+      std::printf("  %7zu %6zu %6u   no chip passed: no figures\n", count.sockets,
+                  count.durations.size(), count.failed_chips);
+      continue;
+    }
     const Range times = RangeOf(count.durations);
     const Nanos base = alone.value_or(Nanos{});
     const Nanos wall = RangeOf(count.walls).median;
