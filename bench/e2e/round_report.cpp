@@ -152,12 +152,15 @@ void PrintSummary(const std::vector<CountFigures>& counts, Nanos floor) {
       continue;
     }
     const Range times = RangeOf(count.durations);
-    const Nanos base = alone.value_or(Nanos{});
     const Nanos wall = RangeOf(count.walls).median;
-    std::printf("  %7zu %6zu %6u %8.4f %8.4f %8.4f %8.4f %8.4f %9.3f %9.1f %9.1f %9.1f %9.1f\n",
-                count.sockets, count.durations.size(), count.failed_chips,
-                Ratio(times.least, floor), Ratio(times.median, floor), Ratio(times.most, floor),
-                Ratio(times.median, base), Ratio(times.most, base), Seconds(wall),
+    std::printf("  %7zu %6zu %6u %8.4f %8.4f %8.4f", count.sockets, count.durations.size(),
+                count.failed_chips, Ratio(times.least, floor), Ratio(times.median, floor),
+                Ratio(times.most, floor));
+    if (alone)
+      std::printf(" %8.4f %8.4f", Ratio(times.median, *alone), Ratio(times.most, *alone));
+    else
+      std::printf(" %8s %8s", "-", "-");
+    std::printf(" %9.3f %9.1f %9.1f %9.1f %9.1f\n", Seconds(wall),
                 ChipsPerHour(count.sockets, wall), Millis(RangeOf(count.process_cpu).median),
                 Millis(RangeOf(count.host_cpu).median), Millis(RangeOf(count.rest_cpu).median));
   }
