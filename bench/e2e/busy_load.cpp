@@ -18,10 +18,15 @@ namespace {
 
 }  // namespace
 
-BusyLoad::BusyLoad(unsigned loops) {
+BusyLoad::BusyLoad(unsigned loops, BusySession session) {
   for (unsigned i = 0; i < loops; ++i) {
     const pid_t child = ::fork();
-    if (child == 0) SpinForever();
+    if (child == 0) {
+      // A child of a fork is never a group leader, so this cannot fail; it still dies with its
+      // parent's kill, which goes by process id.
+      if (session == BusySession::kApart) (void)::setsid();
+      SpinForever();
+    }
     if (child < 0) {
       std::perror("busy load: fork");
       continue;

@@ -1,15 +1,14 @@
 #include "timed_update.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <optional>
 
 #include "app/app_texts.h"
+#include "chip_start.h"
+#include "cpu_time.h"
 #include "isp/isp_protocol.h"
 #include "isp/isp_texts.h"
 #include "isp/part_catalogue.h"
-#include "serial/pause.h"
 #include "sim/simulator.h"
 #include "stamped_view.h"
 
@@ -93,13 +92,6 @@ struct Span {
   Nanos cpu{};  // the processor time of this thread in between
 };
 
-// The processor time this thread has used so far.
-Nanos ThreadCpuTime() {
-  timespec used{};
-  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) != 0) return Nanos{};
-  return std::chrono::seconds(used.tv_sec) + Nanos(used.tv_nsec);
-}
-
 // The run itself, with the window made and gone inside: the port is closed before the chip's
 // run is collected.
 std::optional<Span> TimeOnUpdate(const std::filesystem::path& folder, const std::string& file,
@@ -133,13 +125,6 @@ void CollectRun(sim::Simulator& chip, const std::vector<std::uint8_t>& image,
       !CutIntoPhases(view, span.begin, span.end, run->transcript, result.phases)) {
     result.error = "the run cannot be cut into its phases";
   }
-}
-
-// A thread takes its timer slack from the thread that makes it: the simulator's is made here.
-bool StartChip(sim::Simulator& chip, bool fine_timer, std::string& error) {
-  if (!fine_timer) return chip.Start(error);
-  const FineTimerScope fine;
-  return chip.Start(error);
 }
 
 }  // namespace
