@@ -1,0 +1,94 @@
+// A chip's own number in its image: each format's bytes at the edges of its range, the values
+// that do not fit, the names the command line takes, and where a field may go.
+#include "production/serial_format.h"
+
+#include <gtest/gtest.h>
+
+#include "isp/part_catalogue.h"
+#include "production/serial_field.h"
+
+namespace velmora {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+SerialFormat Format(std::string_view name) {
+  std::string error;
+  const std::optional<SerialFormat> format = ParseSerialFormat(name, error);
+  EXPECT_TRUE(format.has_value()) << name << ": " << error;
+  return format.value_or(SerialFormat{});
+}
+
+TEST(SerialFormat, EachFormatAtTheEdgesOfItsRange) {
+  struct Case {
+    std::string_view format;
+    std::uint64_t value;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"u16le", 0, {0x00, 0x00}},
+      {"u16le", 0x1234, {0x34, 0x12}},
+      {"u16le", 65535, {0xFF, 0xFF}},
+      {"u16be", 0x1234, {0x12, 0x34}},
+      {"u16be", 65535, {0xFF, 0xFF}},
+      {"u32le", 0, {0, 0, 0, 0}},
+      {"u32le", 0x12345678, {0x78, 0x56, 0x34, 0x12}},
+      {"u32le", 4294967295, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {"u32be", 0x12345678, {0x12, 0x34, 0x56, 0x78}},
+      {"bcd:1", 7, {0x07}},
+      {"bcd:4", 0, {0x00, 0x00}},
+      {"bcd:4", 1234, {0x12, 0x34}},
+      {"bcd:5", 12345, {0x01, 0x23, 0x45}},  // an odd count: the first high nibble stays 0
+      {"bcd:4", 9999, {0x99, 0x99}},
+      {"ascii:6", 0, {'0', '0', '0', '0', '0', '0'}},
+      {"ascii:6", 42, {'0', '0', '0', '0', '4', '2'}},
+      {"ascii:6", 999999, {'9', '9', '9', '9', '9', '9'}},
+      {"ascii:19", 9999999999999999999u, Bytes(19, '9')},
+  };
+  for (const Case& c : cases) {
+    const SerialFormat format = Format(c.format);
+    EXPECT_EQ(format.Width(), c.bytes.size()) << c.format;
+    const std::optional<Bytes> bytes = EncodeSerial(format, c.value);
+    ASSERT_TRUE(bytes.has_value()) << c.format << " " << c.value;
+    EXPECT_EQ(*bytes, c.bytes) << c.format << " " << c.value;
+    EXPECT_EQ(format.Name(), c.format);
+  }
+}
+
+TEST(SerialFormat, AValueThatDoesNotFitIsRefused) {
+  const std::pair<std::string_view, std::uint64_t> cases[] = {
+      {"u16le", 65536}, {"u16be", 65536}, {"u32le", 4294967296},
+      {"bcd:4", 10000}, {"bcd:1", 10},    {"ascii:6", 1000000},
+  };
+  for (const auto& [format, value] : cases)
+    EXPECT_FALSE(EncodeSerial(Format(format), value).has_value()) << format << " " << value;
+}
+
+TEST(SerialFormat, NamesThatAreNoFormat) {
+  for (const std::string_view name : {"", "u16", "U16LE", "u24le", "bcd", "bcd:", "bcd:0", "bcd:20",
+                                      "ascii:x", "ascii:6x", "ascii:-1"}) {
+    std::string error;
+    EXPECT_FALSE(ParseSerialFormat(name, error).has_value()) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+}
+
+TEST(SerialField, MustLieInsideThePartsFlash) {
+  const std::size_t kx101 = *FindPart("KX101");  // 4096 bytes
+  EXPECT_TRUE(FieldFitsPart(0, 2, kx101));
+  EXPECT_TRUE(FieldFitsPart(4094, 2, kx101));
+  EXPECT_FALSE(FieldFitsPart(4095, 2, kx101));
+  EXPECT_FALSE(FieldFitsPart(0xFFFFFFFF, 4, kx101));  // no wrap-around past 4 GiB
+  EXPECT_FALSE(FieldFitsPart(0, 2, PartCatalogue.size()));
+}
+
+TEST(SerialField, WritesIntoACopyAndGrowsAShortImageWithErasedBytes) {
+  const Bytes image = {1, 2, 3, 4};
+  EXPECT_EQ(WithField(image, 1, Bytes{0xAA, 0xBB}), (Bytes{1, 0xAA, 0xBB, 4}));
+  EXPECT_EQ(WithField(image, 3, Bytes{0xAA, 0xBB}), (Bytes{1, 2, 3, 0xAA, 0xBB}));
+  EXPECT_EQ(WithField(image, 6, Bytes{0xAA}), (Bytes{1, 2, 3, 4, 0xFF, 0xFF, 0xAA}));
+  EXPECT_EQ(image, (Bytes{1, 2, 3, 4}));
+}
+
+}  // namespace
+}  // namespace velmora
