@@ -63,6 +63,12 @@ std::vector<std::uint8_t> PackBcd(const std::vector<std::uint8_t>& digits) {
   return bytes;
 }
 
+// 'text', for a message. Appended rather than prefixed with +: GCC 12 warns wrongly about the
+// copy inside a string prefixed to another (-Wrestrict).
+std::string Quoted(std::string_view text) {
+  return std::string("'").append(text).append("'");
+}
+
 }  // namespace
 
 std::size_t SerialFormat::Width() const {
@@ -93,13 +99,13 @@ std::optional<SerialFormat> ParseSerialFormat(std::string_view text, std::string
     const auto [end, failure] = std::from_chars(count.data(), count.data() + count.size(), digits);
     if (count.empty() || failure != std::errc{} || end != count.data() + count.size() ||
         digits < 1 || digits > kMostSerialDigits) {
-      error = "'" + std::string(text) + "': the digits must be a number from 1 to " +
+      error = Quoted(text) + ": the digits must be a number from 1 to " +
               std::to_string(kMostSerialDigits);
       return std::nullopt;
     }
     return SerialFormat{decimal.encoding, digits};
   }
-  error = "'" + std::string(text) + "' is none of u16le, u16be, u32le, u32be, bcd:D, ascii:D";
+  error = Quoted(text) + " is none of u16le, u16be, u32le, u32be, bcd:D, ascii:D";
   return std::nullopt;
 }
 
