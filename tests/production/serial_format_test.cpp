@@ -6,6 +6,7 @@
 
 #include "isp/part_catalogue.h"
 #include "production/serial_field.h"
+#include "production/serial_list.h"
 
 namespace velmora {
 namespace {
@@ -88,6 +89,33 @@ TEST(SerialField, WritesIntoACopyAndGrowsAShortImageWithErasedBytes) {
   EXPECT_EQ(WithField(image, 3, Bytes{0xAA, 0xBB}), (Bytes{1, 2, 3, 0xAA, 0xBB}));
   EXPECT_EQ(WithField(image, 6, Bytes{0xAA}), (Bytes{1, 2, 3, 4, 0xFF, 0xFF, 0xAA}));
   EXPECT_EQ(image, (Bytes{1, 2, 3, 4}));
+}
+
+TEST(SerialList, OneValueALineAsItsBytes) {
+  std::string error;
+  const auto values = ParseSerialList(
+      "# MAC addresses of batch 7\n00:1A:2B:3C:4D:5E\r\n\n  001a2b3c4d5f \n00-1A-2B-3C-4D-60",
+      error);
+  ASSERT_TRUE(values.has_value()) << error;
+  EXPECT_EQ(*values, (std::vector<Bytes>{{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E},
+                                         {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5F},
+                                         {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x60}}));
+}
+
+TEST(SerialList, RefusesWhatIsNoValueAndAValueGivenTwice) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"0012\n0G12\n", "line 2"},  // not a hex digit
+      {"001\n", "line 1"},         // half a byte
+      {"00:\n", "line 1"},         // a separator with no byte after it
+      {":00\n", "line 1"},         // nor before it
+      {"0012\n\n# x\n0012\n", "line 4: stands twice"},
+      {"\n# nothing\n", "no value"},
+  };
+  for (const auto& [text, why] : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseSerialList(text, error).has_value()) << text;
+    EXPECT_NE(error.find(why), std::string::npos) << text << ": " << error;
+  }
 }
 
 }  // namespace
