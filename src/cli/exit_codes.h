@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "isp/stop_request.h"
 
 namespace velmora::cli {
@@ -12,6 +14,10 @@ inline constexpr int kExitUsage = 2;    // the command line itself was wrong
 // The command did its work, but what it had to say could not all be written (a closed pipe,
 // a full disk): whoever reads the output must not take its silence for the whole story.
 inline constexpr int kExitOutputFailed = 3;
+
+// Says what is wrong with the command line of `command` ("update") on stderr, with the hint to
+// --help, and gives kExitUsage.
+int UsageError(const char* command, const std::string& message);
 
 // The one place that decides how the process ends, given the command's own code:
 //   - a signal that asked the program to end (`stop`) wins: 128 + its number, as a shell

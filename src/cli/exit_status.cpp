@@ -5,6 +5,12 @@
 
 namespace velmora::cli {
 
+int UsageError(const char* command, const std::string& message) {
+  std::fprintf(stderr, "velmora-cli %s: %s\nRun with --help for more information.\n", command,
+               message.c_str());
+  return kExitUsage;
+}
+
 int ExitStatus(int command_code, const StopRequest& stop) {
   const bool flushed = std::fflush(stdout) == 0;
   if (stop.Requested()) return ExitStatusForSignal(stop.Cause());

@@ -26,22 +26,11 @@
 namespace velmora::cli {
 namespace {
 
+constexpr const char* kCommand = "produce";
+
 constexpr const char* kReplacePrompt = "Replace the chips, then press Enter (q and Enter to stop)";
 // The longest wait for a chip that --detect-seconds takes: a shift.
 constexpr double kLongestDetectSeconds = 12 * 3600;
-
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "velmora-cli produce: %s\nRun with --help for more information.\n",
-               message.c_str());
-  return kExitUsage;
-}
-
-// What the command line asks for, checked; `usage` says what is wrong otherwise.
-struct ProduceRequest {
-  JobSettings job;
-  NextRound next;
-  std::string usage;
-};
 
 std::vector<std::string> Shown(std::span<const Socket> sockets) {
   std::vector<std::string> ports;
@@ -121,9 +110,10 @@ int ProduceCommand::Run() {
   // 1. The command line: part, sockets, rounds.
   const std::filesystem::path folder = CaptureSettingsFolder();
   const std::optional<std::size_t> part = PartRow(part_, folder);
-  if (!part) return UsageError("unknown part '" + *part_ + "' (see velmora-cli parts)");
+  if (!part) return UsageError(kCommand, "unknown part '" + *part_ + "' (see velmora-cli parts)");
   const std::optional<NextRound> next = ParseNextRound(next_);
-  if (!next) return UsageError("--next takes 'enter' or 'auto=SECONDS', not '" + next_ + "'");
+  if (!next)
+    return UsageError(kCommand, "--next takes 'enter' or 'auto=SECONDS', not '" + next_ + "'");
   const ComPortMapper mapper(folder, SystemDeviceTable());
   const ComPortList found = EnumerateComPorts(mapper);
   const SocketChoice sockets = ChooseSockets(ports_, std::span(found.rows).first(found.Count()));
@@ -133,7 +123,7 @@ int ProduceCommand::Run() {
       if (const std::optional<std::string> why = WhyNotListed(sockets.missing_port))
         message = "port '" + sockets.missing_port + "' " + *why;
     }
-    return UsageError(message);
+    return UsageError(kCommand, message);
   }
 
   // 2. The job: the image loaded and checked once, then its record begun; no chip is touched

@@ -16,11 +16,7 @@
 namespace velmora::cli {
 namespace {
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "velmora-cli update: %s\nRun with --help for more information.\n",
-               message.c_str());
-  return kExitUsage;
-}
+constexpr const char* kCommand = "update";
 
 }  // namespace
 
@@ -48,7 +44,7 @@ int UpdateCommand::Run() {
   // 2. The choices of the command line replace the window's selections.
   if (part_) {
     const std::optional<std::size_t> row = FindPart(*part_);
-    if (!row) return UsageError("unknown part '" + *part_ + "' (see velmora-cli parts)");
+    if (!row) return UsageError(kCommand, "unknown part '" + *part_ + "' (see velmora-cli parts)");
     view.SelectPartRow(static_cast<int>(*row));
   }
   if (port_) {
@@ -60,7 +56,8 @@ int UpdateCommand::Run() {
         std::fprintf(stderr, "velmora-cli update: port '%s' %s\n", port_->c_str(), why->c_str());
         return kExitFailure;
       }
-      return UsageError("port '" + *port_ + "' was not found; found: " + JoinRows(view.PortRows()));
+      return UsageError(kCommand,
+                        "port '" + *port_ + "' was not found; found: " + JoinRows(view.PortRows()));
     }
     view.SelectPortRow(row);
   }
