@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace velmora {
 // and its 16-bit sum identify the job.
 struct JobIdentity {
   std::string station;  // the host name
+  std::string user;     // who runs the job: the account's name
   std::string part;     // "KX111"
   std::string file;     // the code file as given
   std::uint32_t image_size = 0;
@@ -28,6 +30,9 @@ struct ChipRecord {
   std::string port;         // "COM2"
   std::string device;       // "/dev/ttyUSB1"
   std::uint32_t round = 0;  // from 1
+  std::optional<std::uint64_t> serial_number;  // the chip's own number, when the job gives one
+  std::string serial;           // that number as written into the image: "1042", "00:1A:2B"
+  std::uint16_t image_sum = 0;  // of the chip's own image: the job's, unless a number is in it
   ChipResult result = ChipResult::kFail;
   std::string step;                  // where it ended: "detect", "block 17", ...; "" on a pass
   std::vector<std::string> errors;   // the texts of the boxes a window would have shown, in order

@@ -54,6 +54,7 @@ std::unique_ptr<ProductionJob> ProductionJob::Load(const JobSettings& settings, 
   }
   JobIdentity& identity = job->identity_;
   identity.station = StationName();
+  identity.user = UserName();
   identity.part = PartCatalogue[settings.part_row].name;
   identity.file = settings.file_path;
   identity.image_size = job->image_->CodeSize;

@@ -14,6 +14,7 @@ using namespace std::chrono;
 
 JobIdentity SomeJob() {
   return {"bench-3",
+          "op",
           "KX111",
           "/home/op/fw.hex",
           300,

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "production/store/sql_connection.h"
+
+namespace velmora {
+
+// The layout of the records' tables that this program writes.
+inline constexpr std::int64_t kRecordSchemaVersion = 1;
+
+// Makes the tables in a database that has none and upgrades those of an older layout, one
+// version at a time, each in a transaction of its own. Throws SqlError, also for a database
+// that a newer program has laid out (this one would misread it).
+void PrepareRecordSchema(SqlConnection& connection);
+
+// For a reader that must not write: throws SqlError unless the database holds records of a
+// layout this program reads.
+void CheckRecordSchema(SqlConnection& connection);
+
+}  // namespace velmora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velmora {
+
+// A value bound to a statement's parameter: NULL, an integer, a real or a text.
+using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+// A value read back, as text; none for NULL.
+using SqlField = std::optional<std::string>;
+using SqlRow = std::vector<SqlField>;
+
+// Why a statement or a connection failed, as the database said it.
+class SqlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One connection to the database of the records. The statements are written once for both
+// databases, with parameters named $1, $2, ...; where the two differ, the caller asks Kind().
+// Not for two threads at once: the caller serialises.
+class SqlConnection {
+ public:
+  enum class Dialect { kSqlite, kPostgres };
+
+  virtual ~SqlConnection() = default;
+
+  [[nodiscard]] virtual Dialect Kind() const = 0;
+  // Runs one statement and returns its rows; throws SqlError.
+  virtual std::vector<SqlRow> Run(std::string_view statement,
+                                  std::initializer_list<SqlValue> params = {}) = 0;
+  // A transaction that writes. SQLite takes its write lock at once, so that two stations never
+  // both hold a read lock and then wait for each other to give it up.
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() noexcept = 0;
+};
+
+// A transaction rolled back unless committed, so that an exception leaves nothing half done.
+class SqlTransaction {
+ public:
+  explicit SqlTransaction(SqlConnection& connection) : connection_(connection) {
+    connection_.Begin();
+  }
+  ~SqlTransaction() {
+    if (!committed_) connection_.Rollback();
+  }
+  SqlTransaction(const SqlTransaction&) = delete;
+  SqlTransaction& operator=(const SqlTransaction&) = delete;
+
+  void Commit() {
+    connection_.Commit();
+    committed_ = true;
+  }
+
+ private:
+  SqlConnection& connection_;
+  bool committed_ = false;
+};
+
+// The one value of a statement that returns one row of one column; none for no row or NULL.
+[[nodiscard]] SqlField SingleValue(const std::vector<SqlRow>& rows);
+// A field that holds an integer; throws SqlError for NULL or anything else.
+[[nodiscard]] std::int64_t IntegerOf(const SqlField& field);
+
+}  // namespace velmora

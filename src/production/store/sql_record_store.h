@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "production/serial_ledger.h"
+#include "production/store/record_store.h"
+#include "production/store/record_target.h"
+#include "production/store/sql_connection.h"
+
+namespace velmora {
+
+// Records in a database (SQLite or PostgreSQL): a row per job and one per chip, each chip's row
+// committed when the chip ends, and the ranges of serial numbers beside them. One connection,
+// shared by the sockets' threads one statement group at a time; no lock is held while a chip
+// runs.
+//
+// Numbers reserved by this station are tied to its session: in PostgreSQL to a lock that ends
+// with the connection, in SQLite to this process, which another station on the host can see
+// has ended. Either way a dead station's numbers go back to the range at the next reservation.
+class SqlRecordStore : public RecordStore, public SerialLedger {
+ public:
+  // Connects, lays out or upgrades the tables and opens this station's session. None, with
+  // why in `error`, when the records cannot be kept there.
+  [[nodiscard]] static std::unique_ptr<SqlRecordStore> Open(const RecordTarget& target,
+                                                            std::string& error);
+  // Over a connection already made (tests).
+  [[nodiscard]] static std::unique_ptr<SqlRecordStore> Open(
+      std::unique_ptr<SqlConnection> connection, std::string& error);
+
+  [[nodiscard]] bool BeginJob(const JobIdentity& job, std::string& error) override;
+  [[nodiscard]] bool RecordChip(const ChipRecord& chip, std::string& error) override;
+  void EndJob() override;
+
+  Outcome OpenRange(const SerialRule& rule, std::string& error) override;
+  Outcome Reserve(std::uint64_t& number, std::string& error) override;
+  Outcome AnyLeft(std::string& error) override;
+
+ private:
+  explicit SqlRecordStore(std::unique_ptr<SqlConnection> connection);
+
+  void OpenSession();
+  Outcome CheckRange(const SerialRule& rule, const SqlRow& stored, std::string& error) const;
+  void GiveBackAbandoned();
+  [[nodiscard]] bool SessionAlive(std::int64_t session, const SqlRow& row);
+  [[nodiscard]] std::optional<std::uint64_t> LowestGivenBack();
+  void SettleSerial(const ChipRecord& chip);
+
+  std::unique_ptr<SqlConnection> connection_;
+  std::mutex mutex_;  // one statement group at a time
+  std::int64_t session_ = 0;
+  std::int64_t job_ = 0;
+  std::optional<SerialRule> range_;  // of the job, once opened
+};
+
+}  // namespace velmora

@@ -1,0 +1,359 @@
+// Records and serial numbers in both databases: the rows a job and its chips leave, the
+// layout's version, and the rules of the numbers (lowest given back first, passed numbers
+// without gaps, none given twice, a dead station's numbers back, a range that outlives its job).
+#include "production/store/sql_record_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+#include "production/store/postgres_connection.h"
+#include "production/store/sqlite_connection.h"
+#include "support/postgres_server.h"
+#include "support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using Outcome = SerialLedger::Outcome;
+
+// One database of either kind, made for one test case.
+class Database {
+ public:
+  explicit Database(RecordTarget::Kind kind) : kind_(kind) {
+    if (kind == RecordTarget::Kind::kSqlite) {
+      location_ = (dir_.path() / "records.db").string();
+      return;
+    }
+    std::string error;
+    server_ = support::PostgresServer::Start(error);
+    if (!server_) throw std::runtime_error(error);
+    if (!server_->CreateDatabase("records", error)) throw std::runtime_error(error);
+    location_ = server_->ConnectionString("records");
+  }
+
+  [[nodiscard]] RecordTarget Target() const { return {kind_, location_, location_}; }
+  // A connection of the test's own, to read what the store wrote.
+  [[nodiscard]] std::unique_ptr<SqlConnection> Connect() const {
+    if (kind_ == RecordTarget::Kind::kSqlite)
+      return std::make_unique<SqliteConnection>(location_, SqliteConnection::Mode::kCreate);
+    return std::make_unique<PostgresConnection>(location_);
+  }
+  [[nodiscard]] std::unique_ptr<SqlRecordStore> Open() const {
+    std::string error;
+    std::unique_ptr<SqlRecordStore> store = SqlRecordStore::Open(Target(), error);
+    EXPECT_TRUE(store) << error;
+    return store;
+  }
+
+ private:
+  RecordTarget::Kind kind_;
+  testing::TempDir dir_;
+  std::unique_ptr<support::PostgresServer> server_;
+  std::string location_;
+};
+
+JobIdentity SomeJob() {
+  JobIdentity job;
+  job.station = "bench-3";
+  job.user = "op";
+  job.part = "KX111";
+  job.file = "/home/op/fw.hex";
+  job.image_size = 300;
+  job.image_sha256 = std::string(64, 'a');
+  job.image_sum = 0x1A2B;
+  job.version = "1.2.3";
+  return job;
+}
+
+SerialRule Counting(const std::string& name, std::optional<std::uint64_t> start,
+                    std::optional<std::uint64_t> end = std::nullopt, std::uint64_t step = 1) {
+  SerialRule rule;
+  rule.name = name;
+  rule.address = 0x7FF0;
+  rule.format = SerialFormat{SerialEncoding::kU32Le, 0};
+  rule.start = start;
+  rule.step = step;
+  rule.end = end;
+  return rule;
+}
+
+ChipRecord Chip(std::optional<std::uint64_t> number, ChipResult result, std::string port = "COM1") {
+  ChipRecord chip;
+  chip.port = std::move(port);
+  chip.device = "/dev/ttyUSB0";
+  chip.round = 1;
+  chip.result = result;
+  chip.serial_number = number;
+  if (number) chip.serial = std::to_string(*number);
+  chip.duration_s = 1.25;
+  return chip;
+}
+
+// A store with its job begun under `rule`.
+std::unique_ptr<SqlRecordStore> Station(const Database& db, const SerialRule& rule) {
+  std::unique_ptr<SqlRecordStore> store = db.Open();
+  if (!store) return nullptr;
+  std::string error;
+  EXPECT_EQ(store->OpenRange(rule, error), Outcome::kOk) << error;
+  EXPECT_TRUE(store->BeginJob(SomeJob(), error)) << error;
+  return store;
+}
+
+std::uint64_t Reserved(SqlRecordStore& store) {
+  std::uint64_t number = 0;
+  std::string error;
+  EXPECT_EQ(store.Reserve(number, error), Outcome::kOk) << error;
+  return number;
+}
+
+void Record(SqlRecordStore& store, std::uint64_t number, ChipResult result) {
+  std::string error;
+  EXPECT_TRUE(store.RecordChip(Chip(number, result), error)) << error;
+}
+
+std::vector<std::int64_t> PassedNumbers(const Database& db) {
+  std::vector<std::int64_t> numbers;
+  for (const SqlRow& row : db.Connect()->Run(
+           "SELECT serial_number FROM chips WHERE result = 'pass' ORDER BY serial_number"))
+    numbers.push_back(IntegerOf(row[0]));
+  return numbers;
+}
+
+class SqlRecordStoreTest : public ::testing::TestWithParam<RecordTarget::Kind> {
+ protected:
+  Database db_{GetParam()};
+};
+
+TEST_P(SqlRecordStoreTest, AJobAndItsChipsLeaveTheirRows) {
+  const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 1000));
+  ASSERT_TRUE(store);
+  ChipRecord chip = Chip(Reserved(*store), ChipResult::kFail, "COM2");
+  chip.step = "block 17";
+  chip.errors = {"Erase error !", "Program error, please try again !"};
+  chip.image_sum = 0x4242;
+  std::string error;
+  ASSERT_TRUE(store->RecordChip(chip, error)) << error;
+  store->EndJob();
+
+  const std::unique_ptr<SqlConnection> reader = db_.Connect();
+  const std::vector<SqlRow> jobs = reader->Run(
+      "SELECT station, user_name, part, file, image_size, image_sha256, image_sum, "
+      "serial_range, serial_rule, version, ended IS NOT NULL FROM jobs");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0][0], "bench-3");
+  EXPECT_EQ(jobs[0][1], "op");
+  EXPECT_EQ(jobs[0][4], "300");
+  EXPECT_EQ(jobs[0][6], std::to_string(0x1A2B));
+  EXPECT_EQ(jobs[0][7], "board-a");
+  EXPECT_EQ(jobs[0][8], "u32le at 0x7FF0, step 1");
+  EXPECT_NE(jobs[0][10], "0");
+  const std::vector<SqlRow> chips = reader->Run(
+      "SELECT port, device, round, serial_number, serial, image_sum, result, step, error, "
+      "duration_s FROM chips");
+  ASSERT_EQ(chips.size(), 1u);
+  EXPECT_EQ(chips[0][0], "COM2");
+  EXPECT_EQ(chips[0][3], "1000");
+  EXPECT_EQ(chips[0][5], std::to_string(0x4242));
+  EXPECT_EQ(chips[0][6], "fail");
+  EXPECT_EQ(chips[0][7], "block 17");
+  EXPECT_EQ(chips[0][8], "Erase error ! / Program error, please try again !");
+  EXPECT_EQ(std::stod(*chips[0][9]), 1.25);
+}
+
+TEST_P(SqlRecordStoreTest, AChipWithoutANumberHasNone) {
+  const std::unique_ptr<SqlRecordStore> store = db_.Open();
+  ASSERT_TRUE(store);
+  std::string error;
+  ASSERT_TRUE(store->BeginJob(SomeJob(), error)) << error;
+  ASSERT_TRUE(store->RecordChip(Chip(std::nullopt, ChipResult::kPass), error)) << error;
+  const std::vector<SqlRow> chips = db_.Connect()->Run("SELECT serial_number, serial FROM chips");
+  ASSERT_EQ(chips.size(), 1u);
+  EXPECT_FALSE(chips[0][0]);
+  EXPECT_FALSE(chips[0][1]);
+}
+
+TEST_P(SqlRecordStoreTest, ALayoutFromANewerProgramIsRefused) {
+  ASSERT_TRUE(db_.Open());
+  db_.Connect()->Run("UPDATE schema_version SET version = 99");
+  std::string error;
+  EXPECT_FALSE(SqlRecordStore::Open(db_.Target(), error));
+  EXPECT_NE(error.find("newer Velmora (layout 99; this one knows up to 1)"), std::string::npos)
+      << error;
+}
+
+TEST_P(SqlRecordStoreTest, AFailedChipsNumberGoesToTheNextChipSoPassedNumbersHaveNoGaps) {
+  const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 1000));
+  ASSERT_TRUE(store);
+  // Three chips at once: the middle one fails, then the next chip gets its number.
+  const std::uint64_t first = Reserved(*store);
+  const std::uint64_t second = Reserved(*store);
+  const std::uint64_t third = Reserved(*store);
+  EXPECT_EQ(std::vector<std::uint64_t>({first, second, third}),
+            std::vector<std::uint64_t>({1000, 1001, 1002}));
+  Record(*store, first, ChipResult::kPass);
+  Record(*store, second, ChipResult::kFail);
+  Record(*store, third, ChipResult::kPass);
+  EXPECT_EQ(Reserved(*store), 1001u);
+  Record(*store, 1001, ChipResult::kNoChip);
+  EXPECT_EQ(Reserved(*store), 1001u);
+  Record(*store, 1001, ChipResult::kAborted);
+  EXPECT_EQ(Reserved(*store), 1001u);
+  Record(*store, 1001, ChipResult::kPass);
+  EXPECT_EQ(Reserved(*store), 1003u);
+  EXPECT_EQ(PassedNumbers(db_), std::vector<std::int64_t>({1000, 1001, 1002}));
+}
+
+TEST_P(SqlRecordStoreTest, ALaterJobOfTheSameNameGoesOnFromTheLowestNumberNotUsed) {
+  {
+    const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 1, 100, 2));
+    ASSERT_TRUE(store);
+    Record(*store, Reserved(*store), ChipResult::kPass);  // 1
+    Record(*store, Reserved(*store), ChipResult::kPass);  // 3
+    Record(*store, Reserved(*store), ChipResult::kFail);  // 5, given back
+    store->EndJob();
+  }
+  const std::unique_ptr<SqlRecordStore> later =
+      Station(db_, Counting("board-a", std::nullopt, 100, 2));
+  ASSERT_TRUE(later);
+  EXPECT_EQ(Reserved(*later), 5u);
+  EXPECT_EQ(Reserved(*later), 7u);
+}
+
+TEST_P(SqlRecordStoreTest, ARuleThatDoesNotMatchItsRangeIsRefused) {
+  ASSERT_TRUE(Station(db_, Counting("board-a", 1000, std::nullopt, 1)));
+  SerialRule list;
+  list.name = "board-a";
+  list.list = {{0x00, 0x1A}};
+  list.list_sha256 = "ab";
+  struct Case {
+    const char* what;
+    SerialRule rule;
+    const char* says;
+  } const cases[] = {
+      {"a new name without a start", Counting("board-b", std::nullopt), "is new"},
+      {"another start", Counting("board-a", 2000), "began at 1000"},
+      {"another step", Counting("board-a", std::nullopt, std::nullopt, 2), "steps of 1"},
+      {"a list for a counted range", list, "counts its numbers"},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<SqlRecordStore> store = db_.Open();
+    ASSERT_TRUE(store);
+    std::string error;
+    EXPECT_EQ(store->OpenRange(c.rule, error), Outcome::kRefused) << c.what;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+  }
+  // The same start again is no change.
+  std::string error;
+  EXPECT_EQ(db_.Open()->OpenRange(Counting("board-a", 1000), error), Outcome::kOk) << error;
+}
+
+TEST_P(SqlRecordStoreTest, AListRangeKeepsItsOwnList) {
+  SerialRule rule;
+  rule.name = "macs";
+  rule.list = {{1}, {2}, {3}};
+  rule.list_sha256 = "first";
+  ASSERT_TRUE(Station(db_, rule));
+  rule.list_sha256 = "second";
+  std::string error;
+  EXPECT_EQ(db_.Open()->OpenRange(rule, error), Outcome::kRefused);
+  EXPECT_NE(error.find("another list"), std::string::npos) << error;
+}
+
+TEST_P(SqlRecordStoreTest, TheEndOfTheRangeUsesItUp) {
+  const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 10, 11));
+  ASSERT_TRUE(store);
+  std::string error;
+  EXPECT_EQ(Reserved(*store), 10u);
+  EXPECT_EQ(Reserved(*store), 11u);
+  std::uint64_t number = 0;
+  EXPECT_EQ(store->Reserve(number, error), Outcome::kUsedUp);
+  Record(*store, 10, ChipResult::kPass);
+  Record(*store, 11, ChipResult::kFail);
+  EXPECT_EQ(store->AnyLeft(error), Outcome::kOk) << "11 was given back";
+  EXPECT_EQ(Reserved(*store), 11u);
+  Record(*store, 11, ChipResult::kPass);
+  EXPECT_EQ(store->AnyLeft(error), Outcome::kUsedUp);
+}
+
+TEST_P(SqlRecordStoreTest, ALiveStationKeepsItsNumbersFromAnother) {
+  const std::unique_ptr<SqlRecordStore> first = Station(db_, Counting("board-a", 1));
+  const std::unique_ptr<SqlRecordStore> second = Station(db_, Counting("board-a", 1));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(Reserved(*first), 1u);
+  EXPECT_EQ(Reserved(*second), 2u);
+  Record(*second, 2, ChipResult::kFail);
+  EXPECT_EQ(Reserved(*first), 2u);
+}
+
+TEST_P(SqlRecordStoreTest, ADeadStationsNumbersGoBackAtTheNextReservation) {
+  ASSERT_TRUE(Station(db_, Counting("board-a", 1)));
+  // Another process reserves two numbers and dies without a word.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string error;
+    std::unique_ptr<SqlRecordStore> store = SqlRecordStore::Open(db_.Target(), error);
+    std::uint64_t number = 0;
+    const bool reserved = store && store->OpenRange(Counting("board-a", 1), error) == Outcome::kOk &&
+                          store->Reserve(number, error) == Outcome::kOk &&
+                          store->Reserve(number, error) == Outcome::kOk;
+    std::fflush(nullptr);
+    _exit(reserved ? 0 : 1);  // no destructor runs: the connection just ends
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 1));
+  ASSERT_TRUE(store);
+  // PostgreSQL notices the closed connection a moment later: the lock goes with the session.
+  std::uint64_t number = Reserved(*store);
+  for (int wait = 0; number != 1 && wait < 50; ++wait) {
+    Record(*store, number, ChipResult::kFail);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    number = Reserved(*store);
+  }
+  EXPECT_EQ(number, 1u);
+  EXPECT_EQ(Reserved(*store), 2u);
+}
+
+TEST_P(SqlRecordStoreTest, StationsAtOnceNeverShareANumber) {
+  constexpr int kStations = 3;
+  constexpr int kSockets = 4;
+  constexpr int kChips = 15;  // per socket
+  std::vector<std::unique_ptr<SqlRecordStore>> stations;
+  for (int s = 0; s < kStations; ++s)
+    stations.push_back(Station(db_, Counting("board-a", 500)));
+  std::vector<std::jthread> sockets;
+  for (int s = 0; s < kStations; ++s) {
+    for (int socket = 0; socket < kSockets; ++socket) {
+      sockets.emplace_back([&, s, socket] {
+        for (int chip = 0; chip < kChips; ++chip) {
+          const std::uint64_t number = Reserved(*stations[s]);
+          Record(*stations[s], number,
+                 (chip + socket) % 4 == 0 ? ChipResult::kFail : ChipResult::kPass);
+        }
+      });
+    }
+  }
+  sockets.clear();
+  const std::vector<std::int64_t> passed = PassedNumbers(db_);
+  ASSERT_FALSE(passed.empty());
+  for (std::size_t i = 0; i < passed.size(); ++i)
+    EXPECT_EQ(passed[i], 500 + static_cast<std::int64_t>(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, SqlRecordStoreTest,
+                         ::testing::Values(RecordTarget::Kind::kSqlite,
+                                           RecordTarget::Kind::kPostgres),
+                         [](const auto& info) {
+                           return info.param == RecordTarget::Kind::kSqlite ? "SQLite"
+                                                                            : "PostgreSQL";
+                         });
+
+}  // namespace
+}  // namespace velmora
