@@ -341,10 +341,19 @@ TEST_P(SqlRecordStoreTest, StationsAtOnceNeverShareANumber) {
     }
   }
   sockets.clear();
+  // Each number went to one passed chip or was given back (the last failures' numbers wait for
+  // the next chip), none is still held, and together they run from the start without a gap.
   const std::vector<std::int64_t> passed = PassedNumbers(db_);
-  ASSERT_FALSE(passed.empty());
-  for (std::size_t i = 0; i < passed.size(); ++i)
-    EXPECT_EQ(passed[i], 500 + static_cast<std::int64_t>(i));
+  std::multiset<std::int64_t> numbers(passed.begin(), passed.end());
+  for (const SqlRow& row : db_.Connect()->Run(
+           "SELECT number FROM serial_numbers WHERE state = 'free'"))
+    numbers.insert(IntegerOf(row[0]));
+  EXPECT_TRUE(db_.Connect()->Run("SELECT number FROM serial_numbers WHERE state = 'reserved'")
+                  .empty());
+  EXPECT_GE(passed.size(), std::size_t{kStations * kSockets * kChips * 3 / 4});
+  std::int64_t expected = 500;
+  for (const std::int64_t number : numbers)
+    EXPECT_EQ(number, expected++);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SqlRecordStoreTest,
