@@ -20,7 +20,6 @@
 #include "isp/part_catalogue.h"
 #include "production/production_job.h"
 #include "production/production_line.h"
-#include "production/store/json_lines_store.h"
 #include "serial/com_device.h"
 
 namespace velmora::cli {
@@ -67,6 +66,13 @@ bool AwaitNextRound(const NextRound& next, LineReader& lines, const StopRequest&
   return line != "q" && line != "Q";
 }
 
+void ReportLostRecord(const std::string& why) {
+  std::fprintf(stderr,
+               "velmora-cli produce: the record of a chip could not be written, so the job "
+               "ends: %s\n",
+               why.c_str());
+}
+
 }  // namespace
 
 CLI::App* ProduceCommand::Register(CLI::App& app) {
@@ -99,8 +105,8 @@ CLI::App* ProduceCommand::Register(CLI::App& app) {
                    "update, about 2 s)")
       ->check(CLI::Range(0.1, kLongestDetectSeconds))
       ->type_name("S");
-  produce->add_option("--log", log_, "Append a JSON line for every chip to this file")
-      ->capture_default_str();
+  JobRecords::Register(*produce, records_);
+  produce->footer(JobRecords::HelpFooter());
   AddFormatOption(*produce, format_);
   produce->add_option("FILE", file_, "Intel HEX or raw binary code file")->required();
   return produce;
@@ -126,20 +132,23 @@ int ProduceCommand::Run() {
     return UsageError(kCommand, message);
   }
 
-  // 2. The job: the image loaded and checked once, then its record begun; no chip is touched
-  // before both succeeded.
+  // 2. The job: the numbering rule, the image loaded and checked once, then its record begun;
+  // no chip is touched before all succeeded.
+  std::string error;
+  JobRecords::Problem problem = JobRecords::Problem::kNone;
+  const std::optional<SerialRule> rule = records_.Rule(*part, error, problem);
+  if (problem == JobRecords::Problem::kUsage) return UsageError(kCommand, error);
   const CodeFileChoice choice = ChooseCodeFile(file_, format_);
-  JobSettings settings{choice.full_path, choice.is_hex,      *part, sockets.ports, std::nullopt,
-                       folder,           SystemDeviceTable()};
+  JobSettings settings{choice.full_path, choice.is_hex,       *part, sockets.ports, std::nullopt,
+                       folder,           SystemDeviceTable(), rule};
   if (detect_seconds_) {
     settings.detect_window = std::chrono::milliseconds(std::lround(*detect_seconds_ * 1000));
   }
   ConsoleView load_view(false);
   const std::unique_ptr<ProductionJob> job = ProductionJob::Load(settings, load_view);
   if (!job) return kExitFailure;
-  JsonLinesStore store(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(log_))));
-  std::string error;
-  if (!store.BeginJob(job->Identity(), error)) {
+  if (!records_.Begin(job->Identity(), rule, folder, error, problem)) {
+    if (problem == JobRecords::Problem::kUsage) return UsageError(kCommand, error);
     std::fprintf(stderr,
                  "velmora-cli produce: no record can be kept, so no chip is programmed: %s\n",
                  error.c_str());
@@ -154,24 +163,29 @@ int ProduceCommand::Run() {
   display.Say("Job:     " + identity.file + " (" + FormatCodeSize(identity.image_size) + ", sum " +
               FormatChecksum(identity.image_sum) + ") for " + identity.part +
               "\nSHA-256: " + identity.image_sha256 + "\nSockets: " + JoinRows(ports) +
-              "\nRecords: " + store.Path());
-  ProductionLine line(*job, store, display);
+              (rule ? "\nNumbers: " + rule->name + ", " + rule->Text() : std::string()) +
+              "\nRecords: " + records_.Where());
+  ProductionLine line(*job, records_.Store(), display, records_.Ledger());
   LineReader input;
   for (;;) {
     display.BeginRound(line.Rounds() + 1);
     line.RunRound(interrupts_.Second());
     display.EndRound();
     if (const std::optional<std::string> failed = line.StoreError()) {
-      std::fprintf(stderr,
-                   "velmora-cli produce: the record of a chip could not be written, so "
-                   "the job ends: %s\n",
-                   failed->c_str());
+      ReportLostRecord(*failed);
       break;
     }
     if (interrupts_.First().Requested() || (rounds_ && line.Rounds() >= *rounds_)) break;
+    if (!line.NumbersLeft()) {
+      if (const std::optional<std::string> failed = line.StoreError())
+        ReportLostRecord(*failed);
+      else
+        display.Say(NumbersUsedUp(*rule));
+      break;
+    }
     if (!AwaitNextRound(*next, input, interrupts_.First(), display)) break;
   }
-  store.EndJob();
+  records_.End();
 
   // 4. The table, and the status: a failed chip or a lost record fails the job.
   const std::vector<Tally> tallies = display.Tallies();

@@ -6,11 +6,14 @@
 
 #include "cli/command.h"
 #include "cli/interrupts.h"
+#include "cli/job_records.h"
 
 namespace velmora::cli {
 
 // velmora-cli produce [--part NAME] --port COMn [--port COMm ...] [--rounds N]
-//                     [--next enter|auto=SECONDS] [--detect-seconds S] [--log FILE]
+//                     [--next enter|auto=SECONDS] [--detect-seconds S] [--db DB] [--log FILE]
+//                     [--job NAME --serial-at ADDR (--serial-format FMT --serial-start N
+//                      [--serial-step K] [--serial-end M] | --serial-list FILE)]
 //                     [--format auto|hex|bin] FILE
 // A production job: the image on every socket at once, round after round, a record per chip.
 // The first interrupt lets the chips in progress finish and starts no new round; the second
@@ -31,7 +34,7 @@ class ProduceCommand : public Command {
   std::optional<unsigned> rounds_;
   std::string next_ = "enter";
   std::optional<double> detect_seconds_;
-  std::string log_ = "velmora-production.jsonl";
+  JobRecords records_;
   std::string format_ = "auto";
   std::string file_;
 };

@@ -116,6 +116,7 @@ void ProduceDisplay::OnSocketState(std::size_t socket, SocketState state) {
     now.done = 0;
     now.total = 0;
     now.since = std::chrono::steady_clock::now();
+    now.skipped.clear();
     changed_ = true;
     // The end has a line of its own, with the result, once the record is written.
     if (!live_ && state != SocketState::kEnded) {
@@ -131,6 +132,16 @@ void ProduceDisplay::OnSocketProgress(std::size_t socket, int done, int total) {
   sockets_[socket].done = done;
   sockets_[socket].total = total;
   changed_ = true;
+}
+
+void ProduceDisplay::OnSocketSkipped(std::size_t socket, const std::string& why) {
+  {
+    const std::lock_guard lock(mutex_);
+    sockets_[socket].skipped = why;
+    changed_ = true;
+    if (!live_) lines_.push_back(ports_[socket] + " skipped: " + why);
+  }
+  wake_.notify_all();
 }
 
 void ProduceDisplay::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
@@ -203,6 +214,7 @@ std::string ProduceDisplay::SocketLines() {
     const SocketNow& socket = sockets_[i];
     SocketShown shown{ports_[i], socket.state, socket.done, socket.total, now - socket.since};
     shown.last = socket.last ? &*socket.last : nullptr;
+    shown.skipped = socket.skipped;
     text += SocketLine(shown) + "\x1b[K\n";
     totals += socket.tally;
   }

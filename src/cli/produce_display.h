@@ -44,6 +44,7 @@ class ProduceDisplay : public ProductionObserver {
   void OnSocketState(std::size_t socket, SocketState state) override;
   void OnSocketProgress(std::size_t socket, int done, int total) override;
   void OnChipEnded(std::size_t socket, const ChipRecord& chip) override;
+  void OnSocketSkipped(std::size_t socket, const std::string& why) override;
 
  private:
   struct SocketNow {
@@ -52,6 +53,7 @@ class ProduceDisplay : public ProductionObserver {
     int total = 0;
     std::chrono::steady_clock::time_point since{};
     std::optional<ChipRecord> last;
+    std::string skipped;  // why it sits this round out
     Tally tally;
   };
 

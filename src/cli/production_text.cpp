@@ -67,7 +67,8 @@ std::string ResultLabel(const ChipRecord& chip) {
 std::string ResultDetail(const ChipRecord& chip) {
   switch (chip.result) {
     case ChipResult::kPass:
-      return Format("in %.1f s", chip.duration_s);
+      return Format("in %.1f s", chip.duration_s) +
+             (chip.serial_number ? ", serial " + chip.serial : std::string());
     case ChipResult::kNoChip:
       return {};
     case ChipResult::kAborted:
@@ -85,6 +86,8 @@ std::string ChipOutcome(const ChipRecord& chip) {
 
 std::string SocketLine(const SocketShown& socket) {
   const bool over = socket.state == SocketState::kIdle || socket.state == SocketState::kEnded;
+  if (over && !socket.skipped.empty())
+    return Format("%-6s %-12s", socket.port.c_str(), "skipped") + socket.skipped;
   const std::string state = over && socket.last != nullptr ? ResultLabel(*socket.last)
                                                            : std::string(StateName(socket.state));
   return Format("%-6s %-12s", socket.port.c_str(), state.c_str()) + Activity(socket);
@@ -115,6 +118,11 @@ std::string FinalTable(std::span<const std::string> ports, std::span<const Tally
   text += row("Total", totals);
   text += Format("%.0f chips/h over %.0f s\n", totals.PerHour(elapsed), elapsed.count());
   return text;
+}
+
+std::string NumbersUsedUp(const SerialRule& rule) {
+  return "The numbers of job '" + rule.name + "' are used up (the last is " +
+         rule.Shown(rule.Last()) + "): the job ends.";
 }
 
 }  // namespace velmora::cli

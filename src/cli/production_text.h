@@ -7,6 +7,7 @@
 #include <string>
 
 #include "production/chip_record.h"
+#include "production/serial_rule.h"
 #include "production/socket_state.h"
 #include "production/tally.h"
 
@@ -23,6 +24,7 @@ struct SocketShown {
   std::chrono::duration<double> in_state{};  // since the present state began
   std::uint32_t block_bytes = 128;
   const ChipRecord* last = nullptr;  // the chip that ended last on it, if any
+  std::string skipped{};             // why the socket sat the round out, if it did
 };
 
 // The line of a socket on a terminal, redrawn in place:
@@ -42,6 +44,9 @@ struct SocketShown {
 //   Round 2: 7 passed, 1 failed, 0 no chip; yield 87.5 %, 412 chips/h
 [[nodiscard]] std::string SummaryLine(std::uint32_t round, const Tally& totals,
                                       std::optional<double> chips_per_hour);
+
+// Why a job that numbers its chips ends: its range has no number left.
+[[nodiscard]] std::string NumbersUsedUp(const SerialRule& rule);
 
 // The table at the end of a job: a row per port, then the totals.
 [[nodiscard]] std::string FinalTable(std::span<const std::string> ports,

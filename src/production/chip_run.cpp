@@ -39,8 +39,8 @@ std::string StepOf(const SocketView& view) {
 }
 
 // The steps, each ending the chip where it fails; the port is left for the caller to close.
-Ending RunSteps(const ProductionJob& job, IspRun& run, SerialPort& port, SocketView& view,
-                std::span<const ComPortName> port_list) {
+Ending RunSteps(std::span<const std::uint8_t> image, IspRun& run, SerialPort& port,
+                SocketView& view, std::span<const ComPortName> port_list) {
   const auto ended = [&](ChipResult result) { return Ending{result, StepOf(view)}; };
   if (run.StopRequested()) return {ChipResult::kAborted, {}};
   // 1. Detection. No box and no stop: nobody answered, which in a fixture is an empty socket.
@@ -52,7 +52,7 @@ Ending RunSteps(const ProductionJob& job, IspRun& run, SerialPort& port, SocketV
   }
   // 2. The erase and the blocks.
   view.EnterState(SocketState::kErasing);
-  if (!ProgramTarget(run, port, job.Image().Bytes(), view)) {
+  if (!ProgramTarget(run, port, image, view)) {
     if (run.StopRequested()) return ended(ChipResult::kAborted);
     const Ending failed = ended(ChipResult::kFail);
     view.AddBox(kProgramError);
@@ -70,8 +70,8 @@ Ending RunSteps(const ProductionJob& job, IspRun& run, SerialPort& port, SocketV
 }  // namespace
 
 ChipRecord ProgramChip(const ProductionJob& job, std::size_t socket, std::uint32_t round,
-                       const StopRequest& abort, ProductionObserver& observer,
-                       PortObserver* trace) {
+                       std::span<const std::uint8_t> image, const StopRequest& abort,
+                       ProductionObserver& observer, PortObserver* trace) {
   const Socket& where = job.Sockets()[socket];
   ChipRecord record;
   record.port = std::string(where.port.Shown());
@@ -84,12 +84,12 @@ ChipRecord ProgramChip(const ProductionJob& job, std::size_t socket, std::uint32
   SerialPort port(job.Mapper());
   port.SetObserver(trace);
   IspRun run;
-  run.SplitIntoBlocks(job.Image().CodeSize);
+  run.SplitIntoBlocks(static_cast<std::uint32_t>(image.size()));
   run.stop_request = &abort;
   run.detect_window = job.DetectWindow();
   {
     const FineTimerScope fine_timer;
-    const Ending ending = RunSteps(job, run, port, view, std::span(&where.port, 1));
+    const Ending ending = RunSteps(image, run, port, view, std::span(&where.port, 1));
     record.result = ending.result;
     record.step = ending.step;
   }

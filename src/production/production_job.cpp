@@ -29,7 +29,8 @@ std::string DeviceBehind(const ComPortMapper& mapper, const ComPortName& port) {
 
 ProductionJob::ProductionJob(const JobSettings& settings)
     : mapper_(settings.settings_folder, settings.default_devices),
-      detect_window_(settings.detect_window) {
+      detect_window_(settings.detect_window),
+      serial_(settings.serial) {
   image_->CodeFilePath = settings.file_path;
   image_->CodeFileIsHex = settings.file_is_hex;
   for (const ComPortName& port : settings.ports)

@@ -11,6 +11,7 @@
 
 #include "image/code_image.h"
 #include "production/chip_record.h"
+#include "production/serial_rule.h"
 #include "serial/com_port_name.h"
 #include "serial/port_mapper.h"
 #include "view/dialog_view.h"
@@ -28,6 +29,8 @@ struct JobSettings {
   // Where ports/COMn pins a port to a device, and the devices of the other numbers.
   std::filesystem::path settings_folder;
   std::span<const DeviceRange> default_devices;
+  // The number each chip gets in its own copy of the image; none: every chip gets the image.
+  std::optional<SerialRule> serial{};
 };
 
 // One socket of the fixture: its port and the device that port opens.
@@ -52,6 +55,7 @@ class ProductionJob {
   [[nodiscard]] std::optional<std::chrono::milliseconds> DetectWindow() const {
     return detect_window_;
   }
+  [[nodiscard]] const std::optional<SerialRule>& Serial() const { return serial_; }
 
  private:
   explicit ProductionJob(const JobSettings& settings);
@@ -61,6 +65,7 @@ class ProductionJob {
   std::vector<Socket> sockets_;
   ComPortMapper mapper_;
   std::optional<std::chrono::milliseconds> detect_window_;
+  std::optional<SerialRule> serial_;
 };
 
 }  // namespace velmora

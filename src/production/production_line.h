@@ -9,6 +9,7 @@
 #include "isp/stop_request.h"
 #include "production/production_job.h"
 #include "production/production_observer.h"
+#include "production/serial_ledger.h"
 #include "production/store/record_store.h"
 #include "production/tally.h"
 
@@ -19,8 +20,10 @@ namespace velmora {
 // from one thread; the observer hears the sockets from theirs.
 class ProductionLine {
  public:
-  // The store must have begun the job.
-  ProductionLine(const ProductionJob& job, RecordStore& store, ProductionObserver& observer);
+  // The store must have begun the job. A job that numbers its chips takes the numbers from
+  // `ledger`, whose range is open; the store's record of each chip settles its number.
+  ProductionLine(const ProductionJob& job, RecordStore& store, ProductionObserver& observer,
+                 SerialLedger* ledger = nullptr);
 
   // Runs the next round and returns once every socket's chip has ended and its record is
   // written (or failed to be). `abort` ends the chips in progress at once: they are recorded as
@@ -34,14 +37,21 @@ class ProductionLine {
   [[nodiscard]] Tally Totals() const;
   // Why a record could not be written, once one could not: the job must end after its round.
   [[nodiscard]] std::optional<std::string> StoreError() const;
+  // Whether another round can have numbers: always, for a job without them. False also when
+  // the ledger cannot tell (that is a store error).
+  [[nodiscard]] bool NumbersLeft();
 
  private:
   void RunSocket(std::size_t socket, std::uint32_t round, const StopRequest& abort);
   void EndChip(std::size_t socket, const ChipRecord& chip);
+  // A number for the socket's chip; none when the socket sits this round out.
+  std::optional<std::uint64_t> ReserveNumber(std::size_t socket);
+  void LatchStoreError(const std::string& error);
 
   const ProductionJob& job_;
   RecordStore& store_;
   ProductionObserver& observer_;
+  SerialLedger* ledger_;
   std::uint32_t rounds_ = 0;
   mutable std::mutex mutex_;  // guards what the sockets' threads write below
   std::vector<Tally> tallies_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "production/chip_record.h"
 #include "production/socket_state.h"
@@ -21,6 +22,8 @@ class ProductionObserver {
   virtual void OnSocketProgress(std::size_t socket, int done, int total) = 0;
   // The chip's record, once it is stored (or its storing failed: see the round's result).
   virtual void OnChipEnded(std::size_t socket, const ChipRecord& chip) = 0;
+  // The socket sits this round out: no number could be reserved for its chip (`why`).
+  virtual void OnSocketSkipped(std::size_t /*socket*/, const std::string& /*why*/) {}
 };
 
 }  // namespace velmora

@@ -10,6 +10,8 @@ namespace velmora {
 inline constexpr std::string_view kFinishNotAcknowledged = "Finish not acknowledged !";
 // The image could not be digested: the job has no identity to record.
 inline constexpr std::string_view kDigestFailed = "Code file cannot be digested !";
+// A socket that sits a round out because its job's range of numbers has none left.
+inline constexpr std::string_view kNoNumberLeft = "no serial number left";
 // Between the texts of two boxes in a record's error.
 inline constexpr std::string_view kErrorSeparator = " / ";
 

@@ -1,14 +1,16 @@
 // velmora-cli produce as a technician runs it: a fixture of simulated chips pinned as COM1,
 // COM2, ... in the folder it starts in, the other numbers pointing nowhere, rounds driven by
-// lines on standard input, a record per chip in a JSON Lines file.
+// lines on standard input, a record per chip in the database and a JSON Lines file beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "production/store/sqlite_connection.h"
 #include "sim/simulator.h"
 #include "support/background_process.h"
 #include "support/run_process.h"
@@ -22,6 +24,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 constexpr std::uint32_t kLastDefaultPort = 96;
+constexpr const char* kLog = "records.jsonl";
 
 class CliProduceTest : public ::testing::Test {
  protected:
@@ -46,6 +49,10 @@ class CliProduceTest : public ::testing::Test {
       args.push_back("--port");
       args.push_back("COM" + std::to_string(i));
     }
+    // The records read back here are the JSON Lines beside the database, unless a case names
+    // its own file.
+    if (std::find(options.begin(), options.end(), "--log") == options.end())
+      args.insert(args.end(), {"--log", kLog});
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("image.bin");
     return args;
@@ -65,7 +72,7 @@ class CliProduceTest : public ::testing::Test {
   }
 
   // The records, a line each.
-  std::vector<json> Records(const std::string& name = "velmora-production.jsonl") const {
+  std::vector<json> Records(const std::string& name = kLog) const {
     std::ifstream in(dir_.path() / name);
     std::vector<json> records;
     for (std::string line; std::getline(in, line);)
@@ -266,7 +273,8 @@ TEST_F(CliProduceTest, UsageErrorsTouchNoChip) {
   }
   for (const auto& chip : chips_)
     EXPECT_TRUE(chip->CurrentRun().transcript.empty());
-  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "velmora-production.jsonl"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / kLog));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "velmora-production.db"));
 }
 
 TEST_F(CliProduceTest, AllTakesEveryPortTheProbeFinds) {
@@ -278,9 +286,17 @@ TEST_F(CliProduceTest, AllTakesEveryPortTheProbeFinds) {
        std::string("exec '") + VELMORA_CLI_PATH + "' produce --port all image.bin < input.txt"},
       dir_.path());
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  const std::vector<json> records = Records();
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0]["part"], "KX103");  // no update ran here: the default part
+  // Without --db and --log the records go into the database in the folder it started in.
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / kLog));
+  SqliteConnection records((dir_.path() / "velmora-production.db").string(),
+                           SqliteConnection::Mode::kReadOnly);
+  const std::vector<SqlRow> chips = records.Run(
+      "SELECT chips.port, jobs.part FROM chips JOIN jobs ON jobs.id = chips.job "
+      "ORDER BY chips.port");
+  ASSERT_EQ(chips.size(), 2u);
+  EXPECT_EQ(chips[0][0], "COM1");
+  EXPECT_EQ(chips[1][0], "COM2");
+  EXPECT_EQ(chips[0][1], "KX103");  // no update ran here: the default part
 }
 
 }  // namespace

@@ -19,6 +19,11 @@ std::string ChipJsonLine(const JobIdentity& job, const ChipRecord& chip) {
   line["image_size"] = job.image_size;
   line["image_sha256"] = job.image_sha256;
   line["image_sum"] = job.image_sum;
+  if (chip.serial_number) {
+    // The chip's own number, and the sum of its own image, which the number changes.
+    line["serial"] = chip.serial;
+    line["chip_image_sum"] = chip.image_sum;
+  }
   line["result"] = ResultName(chip.result);
   line["step"] = chip.step;
   line["error"] = chip.ErrorText();
