@@ -27,9 +27,9 @@ struct JobIdentity {
 struct ChipRecord {
   using WallClock = std::chrono::system_clock;
 
-  std::string port;         // "COM2"
-  std::string device;       // "/dev/ttyUSB1"
-  std::uint32_t round = 0;  // from 1
+  std::string port;                            // "COM2"
+  std::string device;                          // "/dev/ttyUSB1"
+  std::uint32_t round = 0;                     // from 1
   std::optional<std::uint64_t> serial_number;  // the chip's own number, when the job gives one
   std::string serial;           // that number as written into the image: "1042", "00:1A:2B"
   std::uint16_t image_sum = 0;  // of the chip's own image: the job's, unless a number is in it

@@ -18,14 +18,14 @@ inline constexpr std::uint64_t kHighestStoredSerial =
 // The numbers belong to a named range that outlives the job (`name`): a later job of the same
 // name goes on where the last one stopped. A list's numbers are its values' positions, from 1.
 struct SerialRule {
-  std::string name;           // the range: --job
-  std::uint32_t address = 0;  // of the field in the image
-  std::optional<SerialFormat> format;     // none: the values of `list`
+  std::string name;                    // the range: --job
+  std::uint32_t address = 0;           // of the field in the image
+  std::optional<SerialFormat> format;  // none: the values of `list`
   std::vector<std::vector<std::uint8_t>> list;
-  std::string list_sha256;                // identifies the list, so that a range keeps its own
-  std::optional<std::uint64_t> start;     // the first number; none: the range's, already known
+  std::string list_sha256;             // identifies the list, so that a range keeps its own
+  std::optional<std::uint64_t> start;  // the first number; none: the range's, already known
   std::uint64_t step = 1;
-  std::optional<std::uint64_t> end;       // the last number that may be given
+  std::optional<std::uint64_t> end;  // the last number that may be given
 
   [[nodiscard]] bool IsList() const { return !format.has_value(); }
   // The first number of a new range.

@@ -39,7 +39,9 @@ std::string Token(long pid) {
 
 }  // namespace
 
-std::string ThisProcessToken() { return Token(static_cast<long>(getpid())); }
+std::string ThisProcessToken() {
+  return Token(static_cast<long>(getpid()));
+}
 
 bool ProcessRuns(std::string_view token) {
   const std::size_t first = token.find('/');

@@ -19,7 +19,9 @@ constexpr std::int64_t kSessionLockKey = 1447382093;
 constexpr std::string_view kNumberKind = "number";
 constexpr std::string_view kListKind = "list";
 
-std::int64_t Stored(std::uint64_t number) { return static_cast<std::int64_t>(number); }
+std::int64_t Stored(std::uint64_t number) {
+  return static_cast<std::int64_t>(number);
+}
 
 // NULL for none.
 SqlValue NumberOrNull(const std::optional<std::uint64_t>& number) {
@@ -34,7 +36,9 @@ SqlValue TextOrNull(bool given, const std::string& text) {
   return value;
 }
 
-std::string Now() { return IsoUtcMillis(std::chrono::system_clock::now()); }
+std::string Now() {
+  return IsoUtcMillis(std::chrono::system_clock::now());
+}
 
 std::unique_ptr<SqlConnection> Connect(const RecordTarget& target) {
   if (target.kind == RecordTarget::Kind::kPostgres)
@@ -99,8 +103,8 @@ bool SqlRecordStore::BeginJob(const JobIdentity& job, std::string& error) {
         "INSERT INTO jobs (station, user_name, part, file, image_size, image_sha256, image_sum, "
         "serial_range, serial_rule, version, started) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) RETURNING id",
-        {job.station, job.user, job.part, job.file, std::int64_t{job.image_size},
-         job.image_sha256, std::int64_t{job.image_sum}, range, rule, job.version, Now()})));
+        {job.station, job.user, job.part, job.file, std::int64_t{job.image_size}, job.image_sha256,
+         std::int64_t{job.image_sum}, range, rule, job.version, Now()})));
     return true;
   } catch (const SqlError& e) {
     error = e.what();
@@ -117,9 +121,9 @@ bool SqlRecordStore::RecordChip(const ChipRecord& chip, std::string& error) {
         "step, error, started, ended, duration_s) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
         {job_, chip.port, chip.device, std::int64_t{chip.round}, NumberOrNull(chip.serial_number),
-         TextOrNull(chip.serial_number.has_value(), chip.serial),
-         std::int64_t{chip.image_sum}, std::string(ResultName(chip.result)), chip.step,
-         chip.ErrorText(), IsoUtcMillis(chip.start), IsoUtcMillis(chip.end), chip.duration_s});
+         TextOrNull(chip.serial_number.has_value(), chip.serial), std::int64_t{chip.image_sum},
+         std::string(ResultName(chip.result)), chip.step, chip.ErrorText(),
+         IsoUtcMillis(chip.start), IsoUtcMillis(chip.end), chip.duration_s});
     if (chip.serial_number) SettleSerial(chip);
     transaction.Commit();
     return true;
@@ -161,8 +165,8 @@ SerialLedger::Outcome SqlRecordStore::OpenRange(const SerialRule& rule, std::str
     const std::string_view kind = rule.IsList() ? kListKind : kNumberKind;
     const SqlValue list = TextOrNull(rule.IsList(), rule.list_sha256);
     if (!rule.IsList() && !rule.start) {
-      const bool known = !connection_->Run("SELECT name FROM serial_ranges WHERE name = $1",
-                                           {rule.name}).empty();
+      const bool known =
+          !connection_->Run("SELECT name FROM serial_ranges WHERE name = $1", {rule.name}).empty();
       if (!known) {
         error = "job '" + rule.name + "' is new: --serial-start gives its first number";
         return Outcome::kRefused;
@@ -287,12 +291,13 @@ bool SqlRecordStore::SessionAlive(std::int64_t session, const SqlRow& row) {
   if (connection_->Kind() == Dialect::kPostgres) {
     // The lock of a session lives exactly as long as its connection.
     return !connection_
-                ->Run("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted "
-                      "AND database = (SELECT oid FROM pg_database "
-                      "WHERE datname = current_database()) "
-                      "AND classid = $1::bigint::oid AND objid = $2::bigint::oid "
-                      "AND objsubid = 2",
-                      {kSessionLockKey, session})
+                ->Run(
+                    "SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted "
+                    "AND database = (SELECT oid FROM pg_database "
+                    "WHERE datname = current_database()) "
+                    "AND classid = $1::bigint::oid AND objid = $2::bigint::oid "
+                    "AND objsubid = 2",
+                    {kSessionLockKey, session})
                 .empty();
   }
   // A station on another host cannot be looked at from here: its numbers stay with it.
@@ -304,8 +309,8 @@ SerialLedger::Outcome SqlRecordStore::AnyLeft(std::string& error) {
   const std::lock_guard lock(mutex_);
   if (!range_) return Outcome::kUsedUp;
   try {
-    const std::int64_t next = IntegerOf(SingleValue(connection_->Run(
-        "SELECT next_number FROM serial_ranges WHERE name = $1", {range_->name})));
+    const std::int64_t next = IntegerOf(SingleValue(
+        connection_->Run("SELECT next_number FROM serial_ranges WHERE name = $1", {range_->name})));
     if (next >= 0 && static_cast<std::uint64_t>(next) <= range_->Last()) return Outcome::kOk;
     return LowestGivenBack() ? Outcome::kOk : Outcome::kUsedUp;
   } catch (const SqlError& e) {

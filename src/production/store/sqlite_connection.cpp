@@ -73,9 +73,13 @@ std::vector<SqlRow> SqliteConnection::Run(std::string_view statement,
   }
 }
 
-void SqliteConnection::Begin() { Run("BEGIN IMMEDIATE"); }
+void SqliteConnection::Begin() {
+  Run("BEGIN IMMEDIATE");
+}
 
-void SqliteConnection::Commit() { Run("COMMIT"); }
+void SqliteConnection::Commit() {
+  Run("COMMIT");
+}
 
 void SqliteConnection::Rollback() noexcept {
   try {

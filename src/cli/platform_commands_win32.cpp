@@ -1,0 +1,7 @@
+#include "cli/platform_commands.h"
+
+namespace velmora::cli {
+
+void AddPlatformCommands(std::vector<std::unique_ptr<Command>>&) {}
+
+}  // namespace velmora::cli

@@ -1,0 +1,71 @@
+#include "cli/report_command.h"
+
+#include <cstdio>
+
+#include "app/settings_files.h"
+#include "app/utf8_path.h"
+#include "cli/exit_codes.h"
+#include "cli/report_text.h"
+#include "cli/since_option.h"
+#include "production/job_report.h"
+#include "production/store/record_reader.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr const char* kCommand = "report";
+
+}  // namespace
+
+CLI::App* ReportCommand::Register(CLI::App& app) {
+  CLI::App* report = app.add_subcommand(
+      "report", "What the production records say, per job and port; --chips lists every chip");
+  report
+      ->add_option("--db", db_,
+                   "The records: sqlite:PATH, postgresql://USER@HOST/DB or a libpq connection "
+                   "string (default: sqlite:velmora-production.db here)")
+      ->type_name("DB");
+  report->add_option("--job", job_, "Only the jobs of this name");
+  report
+      ->add_option("--since", since_,
+                   "Only chips started since TIME: a UTC date or time (2026-12-17, "
+                   "2026-12-17T09:00) or a time back from now (90m, 12h, 7d)")
+      ->type_name("TIME");
+  report->add_flag("--chips", chips_, "Also list every chip with its number");
+  report->add_option("--format", format_, "table, csv or json")
+      ->check(CLI::IsMember({"table", "csv", "json"}))
+      ->capture_default_str();
+  return report;
+}
+
+int ReportCommand::Run() {
+  RecordFilter filter{job_, std::nullopt};
+  if (since_) {
+    filter.since = ParseSince(*since_, std::chrono::system_clock::now());
+    if (!filter.since)
+      return UsageError(kCommand,
+                        "--since takes a UTC date or time (2026-12-17T09:00) or a "
+                        "time back from now (90m, 12h, 7d), not '" +
+                            *since_ + "'");
+  }
+  const std::string given = db_.value_or(
+      "sqlite:" + Utf8FromPath(CaptureSettingsFolder() / std::string(kDefaultRecordFile)));
+  std::string error;
+  const std::optional<RecordTarget> target = ParseRecordTarget(given, error);
+  if (!target) return UsageError(kCommand, error);
+  std::vector<StoredJob> jobs;
+  try {
+    jobs = ReadJobs(*ConnectForReading(*target), filter);
+  } catch (const SqlError& e) {
+    std::fprintf(stderr, "velmora-cli report: %s: %s\n", target->shown.c_str(), e.what());
+    return kExitFailure;
+  }
+  const std::vector<JobReport> reports = Summarise(jobs);
+  const std::string text = format_ == "csv"    ? ReportCsv(reports, chips_)
+                           : format_ == "json" ? ReportJson(reports, chips_)
+                                               : ReportTable(reports, chips_);
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitFailure;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,224 @@
+#include "cli/report_text.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "image/code_image.h"
+
+namespace velmora::cli {
+namespace {
+
+std::string Format(const char* format, auto... values) {
+  const int size = std::snprintf(nullptr, 0, format, values...);
+  if (size <= 0) return {};
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, values...);
+  text.pop_back();
+  return text;
+}
+
+std::string Trimmed(std::string line) {
+  while (!line.empty() && line.back() == ' ')
+    line.pop_back();
+  return line;
+}
+
+std::string Percent(double fraction) {
+  return Format("%.1f %%", fraction * 100.0);
+}
+
+std::string Steps(const PortReport& port) {
+  std::string text;
+  for (const auto& [step, count] : port.failures_by_step)
+    text += (text.empty() ? "" : ", ") + step + " " + std::to_string(count);
+  return text;
+}
+
+std::string Serials(const PortReport& port) {
+  if (!port.lowest_serial) return {};
+  if (*port.lowest_serial == *port.highest_serial) return port.lowest_serial_text;
+  return port.lowest_serial_text + "-" + port.highest_serial_text;
+}
+
+std::string JobHeading(const StoredJob& job) {
+  std::string text = "Job " + std::to_string(job.id);
+  if (!job.serial_range.empty()) text += " '" + job.serial_range + "'";
+  text += ": " + job.file + " (" + FormatCodeSize(job.image_size) + ", sum " +
+          FormatChecksum(job.image_sum) + ") for " + job.part + "\n";
+  text += "  SHA-256 " + job.image_sha256 + "\n";
+  text += "  " + job.station + ", " + job.user + ", version " + job.version + ", " +
+          ShortTime(job.start) + " to " + (job.end.empty() ? "(cut off)" : ShortTime(job.end)) +
+          " UTC\n";
+  if (!job.serial_rule.empty()) text += "  Numbers: " + job.serial_rule + "\n";
+  return text;
+}
+
+std::string PortRow(const PortReport& port) {
+  const Tally& t = port.tally;
+  return Trimmed(Format("%-8s %6u %7u %7u %8u %8u %9s  %-19s  %-19s  %-17s %s", port.port.c_str(),
+                        port.Chips(), t.passed, t.failed, t.no_chip, t.aborted,
+                        Percent(t.Yield()).c_str(), ShortTime(port.first).c_str(),
+                        ShortTime(port.last).c_str(), Serials(port).c_str(), Steps(port).c_str()));
+}
+
+std::string ChipRow(const StoredChip& chip) {
+  return Trimmed(Format("  %-19s  %-6s %5u  %-17s %-8s %-10s %7.1f s  %s",
+                        ShortTime(chip.start).c_str(), chip.port.c_str(), chip.round,
+                        chip.serial.c_str(), std::string(ResultName(chip.result)).c_str(),
+                        chip.step.c_str(), chip.duration_s, chip.error.c_str()));
+}
+
+// A CSV field, quoted when it holds a separator, a quote or a line break.
+std::string Field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (const std::string& field : fields)
+    line += (line.empty() ? "" : ",") + Field(field);
+  return line + "\n";
+}
+
+nlohmann::ordered_json PortJson(const PortReport& port) {
+  nlohmann::ordered_json json;
+  json["port"] = port.port;
+  json["chips"] = port.Chips();
+  json["passed"] = port.tally.passed;
+  json["failed"] = port.tally.failed;
+  json["no_chip"] = port.tally.no_chip;
+  json["aborted"] = port.tally.aborted;
+  json["yield"] = port.tally.Yield();
+  json["failures_by_step"] = port.failures_by_step;
+  json["first"] = port.first;
+  json["last"] = port.last;
+  if (port.lowest_serial) {
+    json["serial_first"] = port.lowest_serial_text;
+    json["serial_last"] = port.highest_serial_text;
+  }
+  return json;
+}
+
+nlohmann::ordered_json ChipJson(const StoredChip& chip) {
+  nlohmann::ordered_json json;
+  json["port"] = chip.port;
+  json["device"] = chip.device;
+  json["round"] = chip.round;
+  json["serial"] = chip.serial_number ? nlohmann::ordered_json(chip.serial) : nullptr;
+  json["image_sum"] = chip.image_sum;
+  json["result"] = ResultName(chip.result);
+  json["step"] = chip.step;
+  json["error"] = chip.error;
+  json["start"] = chip.start;
+  json["end"] = chip.end;
+  json["duration_s"] = chip.duration_s;
+  return json;
+}
+
+}  // namespace
+
+std::string ShortTime(const std::string& iso) {
+  if (iso.size() < 19) return iso;
+  std::string text = iso.substr(0, 19);
+  text[10] = ' ';
+  return text;
+}
+
+std::string ReportTable(const std::vector<JobReport>& reports, bool chips) {
+  if (reports.empty()) return "No chips are on record for this choice.\n";
+  std::string text;
+  for (const JobReport& report : reports) {
+    if (!text.empty()) text += "\n";
+    text += JobHeading(*report.job);
+    text += Format("%-8s %6s %7s %7s %8s %8s %9s  %-19s  %-19s  %-17s %s\n", "Port", "Chips",
+                   "Passed", "Failed", "No chip", "Aborted", "Yield", "First (UTC)", "Last (UTC)",
+                   "Serials", "Failures");
+    for (const PortReport& port : report.ports)
+      text += PortRow(port) + "\n";
+    text += PortRow(report.total) + "\n";
+    if (!chips) continue;
+    text += Format("\n  %-19s  %-6s %5s  %-17s %-8s %-10s %9s  %s\n", "Started (UTC)", "Port",
+                   "Round", "Serial", "Result", "Step", "Duration", "Error");
+    for (const StoredChip& chip : report.job->chips)
+      text += ChipRow(chip) + "\n";
+  }
+  return text;
+}
+
+std::string ReportCsv(const std::vector<JobReport>& reports, bool chips) {
+  std::string text;
+  if (chips) {
+    text = CsvLine({"job", "name", "station", "port", "device", "round", "serial", "image_sum",
+                    "result", "step", "error", "start", "end", "duration_s"});
+    for (const JobReport& report : reports) {
+      const StoredJob& job = *report.job;
+      for (const StoredChip& c : job.chips) {
+        text += CsvLine({std::to_string(job.id), job.serial_range, job.station, c.port, c.device,
+                         std::to_string(c.round), c.serial, std::to_string(c.image_sum),
+                         std::string(ResultName(c.result)), c.step, c.error, c.start, c.end,
+                         Format("%.3f", c.duration_s)});
+      }
+    }
+    return text;
+  }
+  text = CsvLine({"job", "name", "station", "user", "part", "file", "image_sha256", "port", "chips",
+                  "passed", "failed", "no_chip", "aborted", "yield", "failures_by_step", "first",
+                  "last", "serial_first", "serial_last"});
+  for (const JobReport& report : reports) {
+    const StoredJob& job = *report.job;
+    std::vector<const PortReport*> rows;
+    for (const PortReport& port : report.ports)
+      rows.push_back(&port);
+    rows.push_back(&report.total);
+    for (const PortReport* port : rows) {
+      const Tally& t = port->tally;
+      text +=
+          CsvLine({std::to_string(job.id), job.serial_range, job.station, job.user, job.part,
+                   job.file, job.image_sha256, port->port, std::to_string(port->Chips()),
+                   std::to_string(t.passed), std::to_string(t.failed), std::to_string(t.no_chip),
+                   std::to_string(t.aborted), Format("%.4f", t.Yield()), Steps(*port), port->first,
+                   port->last, port->lowest_serial_text, port->highest_serial_text});
+    }
+  }
+  return text;
+}
+
+std::string ReportJson(const std::vector<JobReport>& reports, bool chips) {
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
+  for (const JobReport& report : reports) {
+    const StoredJob& job = *report.job;
+    nlohmann::ordered_json json;
+    json["job"] = job.id;
+    json["name"] = job.serial_range;
+    json["station"] = job.station;
+    json["user"] = job.user;
+    json["part"] = job.part;
+    json["file"] = job.file;
+    json["image_size"] = job.image_size;
+    json["image_sha256"] = job.image_sha256;
+    json["image_sum"] = job.image_sum;
+    json["serial_rule"] = job.serial_rule;
+    json["version"] = job.version;
+    json["start"] = job.start;
+    json["end"] = job.end;
+    json["ports"] = nlohmann::ordered_json::array();
+    for (const PortReport& port : report.ports)
+      json["ports"].push_back(PortJson(port));
+    json["total"] = PortJson(report.total);
+    if (chips) {
+      json["chips"] = nlohmann::ordered_json::array();
+      for (const StoredChip& chip : job.chips)
+        json["chips"].push_back(ChipJson(chip));
+    }
+    all.push_back(std::move(json));
+  }
+  return all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace velmora::cli

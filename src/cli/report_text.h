@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "production/job_report.h"
+
+namespace velmora::cli {
+
+// What velmora-cli report writes, in its three forms. `chips`: every chip's row as well.
+[[nodiscard]] std::string ReportTable(const std::vector<JobReport>& reports, bool chips);
+[[nodiscard]] std::string ReportCsv(const std::vector<JobReport>& reports, bool chips);
+[[nodiscard]] std::string ReportJson(const std::vector<JobReport>& reports, bool chips);
+
+// "2026-12-17T09:05:00.007Z" as a table shows it: "2026-12-17 09:05:00".
+[[nodiscard]] std::string ShortTime(const std::string& iso);
+
+}  // namespace velmora::cli

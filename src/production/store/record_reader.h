@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "production/store/record_target.h"
+#include "production/store/sql_connection.h"
+#include "production/stored_job.h"
+
+namespace velmora {
+
+// Which records a report covers.
+struct RecordFilter {
+  std::optional<std::string> job;    // the jobs of this name (their range of numbers)
+  std::optional<std::string> since;  // chips that started at this ISO 8601 UTC time or later
+};
+
+// A connection that only reads: a SQLite file is neither made nor changed. Throws SqlError,
+// also for a database without records or with a layout newer than this program reads.
+[[nodiscard]] std::unique_ptr<SqlConnection> ConnectForReading(const RecordTarget& target);
+
+// The jobs that have chips within `filter`, oldest first, each with those chips in the order
+// they ended. Throws SqlError.
+[[nodiscard]] std::vector<StoredJob> ReadJobs(SqlConnection& connection,
+                                              const RecordFilter& filter);
+
+}  // namespace velmora
