@@ -1,0 +1,138 @@
+// What report makes of the records: each job's chips summed per port and in all, the numbers
+// used, failures by step, and the three forms; the times --since takes.
+#include "cli/report_text.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/since_option.h"
+#include "production/iso_time.h"
+#include "production/job_report.h"
+
+namespace velmora::cli {
+namespace {
+
+using namespace std::chrono;
+
+StoredChip Chip(std::string port, ChipResult result, std::optional<std::int64_t> serial,
+                std::string start, std::string step = "") {
+  StoredChip chip;
+  chip.port = std::move(port);
+  chip.result = result;
+  chip.serial_number = serial;
+  if (serial) chip.serial = std::to_string(*serial);
+  chip.start = start;
+  chip.end = start.substr(0, 17) + "59.000Z";
+  chip.step = std::move(step);
+  if (result == ChipResult::kFail) chip.error = "Erase error !";
+  return chip;
+}
+
+StoredJob SomeJob() {
+  StoredJob job;
+  job.id = 7;
+  job.station = "bench-3";
+  job.user = "op";
+  job.part = "KX111";
+  job.image_sha256 = std::string(64, 'a');
+  job.version = "1.2.3";
+  job.serial_range = "board-a";
+  job.file = "/srv/fw, rev \"B\".hex";  // a comma and quotes, for the CSV
+  job.start = "2026-12-17T09:00:00.000Z";
+  job.chips = {
+      Chip("COM10", ChipResult::kPass, 1003, "2026-12-17T09:02:00.000Z"),
+      Chip("COM2", ChipResult::kFail, 1000, "2026-12-17T09:01:00.000Z", "erase"),
+      Chip("COM2", ChipResult::kPass, 1000, "2026-12-17T09:03:00.000Z"),
+      Chip("COM2", ChipResult::kFail, 1004, "2026-12-17T09:04:00.000Z", "block 3"),
+      Chip("COM2", ChipResult::kFail, 1005, "2026-12-17T09:05:00.000Z", "erase"),
+      Chip("COM10", ChipResult::kNoChip, 1001, "2026-12-17T09:00:30.000Z", "detect"),
+  };
+  return job;
+}
+
+TEST(Summarise, SumsEachPortAndTheJob) {
+  const std::vector<StoredJob> jobs = {SomeJob()};
+  const std::vector<JobReport> reports = Summarise(jobs);
+  ASSERT_EQ(reports.size(), 1u);
+  const JobReport& report = reports[0];
+  ASSERT_EQ(report.ports.size(), 2u);
+  const PortReport& com2 = report.ports[0];  // COM2 before COM10
+  EXPECT_EQ(com2.port, "COM2");
+  EXPECT_EQ(com2.Chips(), 4u);
+  EXPECT_EQ(com2.tally.passed, 1u);
+  EXPECT_EQ(com2.tally.failed, 3u);
+  EXPECT_EQ(com2.failures_by_step,
+            (std::map<std::string, std::uint32_t>{{"block 3", 1}, {"erase", 2}}));
+  // Only passed chips' numbers count as used.
+  EXPECT_EQ(com2.lowest_serial_text, "1000");
+  EXPECT_EQ(com2.highest_serial_text, "1000");
+  EXPECT_EQ(com2.first, "2026-12-17T09:01:00.000Z");
+  EXPECT_EQ(com2.last, "2026-12-17T09:05:59.000Z");
+  const PortReport& com10 = report.ports[1];
+  EXPECT_EQ(com10.tally.no_chip, 1u);
+  EXPECT_TRUE(com10.failures_by_step.empty()) << "an empty socket is no failure";
+  EXPECT_EQ(report.total.Chips(), 6u);
+  EXPECT_EQ(report.total.lowest_serial_text, "1000");
+  EXPECT_EQ(report.total.highest_serial_text, "1003");
+  EXPECT_EQ(report.total.first, "2026-12-17T09:00:30.000Z");
+}
+
+TEST(ReportText, TheThreeForms) {
+  const std::vector<StoredJob> jobs = {SomeJob()};
+  const std::vector<JobReport> reports = Summarise(jobs);
+
+  const std::string table = ReportTable(reports, true);
+  EXPECT_NE(table.find("Job 7 'board-a'"), std::string::npos) << table;
+  EXPECT_NE(table.find("COM2          4       1       3        0        0    25.0 %"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("block 3 1, erase 2"), std::string::npos) << table;
+  EXPECT_NE(table.find("1000-1003"), std::string::npos) << table;
+  EXPECT_EQ(table.find(" \n"), std::string::npos) << "no line ends in blanks";
+
+  const std::string csv = ReportCsv(reports, false);
+  EXPECT_NE(csv.find(",\"/srv/fw, rev \"\"B\"\".hex\","), std::string::npos) << csv;
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4) << "a header, two ports, the total";
+  const std::string chips_csv = ReportCsv(reports, true);
+  EXPECT_EQ(std::count(chips_csv.begin(), chips_csv.end(), '\n'), 7) << chips_csv;
+
+  const nlohmann::json json = nlohmann::json::parse(ReportJson(reports, true));
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_EQ(json[0]["name"], "board-a");
+  EXPECT_EQ(json[0]["ports"][0]["failures_by_step"]["erase"], 2);
+  EXPECT_EQ(json[0]["total"]["serial_last"], "1003");
+  EXPECT_EQ(json[0]["chips"].size(), 6u);
+  EXPECT_TRUE(json[0]["chips"][0]["serial"].is_string());
+
+  EXPECT_EQ(ReportTable({}, false), "No chips are on record for this choice.\n");
+  EXPECT_EQ(ReportJson({}, false), "[]\n");
+}
+
+TEST(ParseSince, MomentsInUtcAndTimesBackFromNow) {
+  const system_clock::time_point now = sys_days(2026y / December / 17) + hours(12);
+  struct Case {
+    const char* given;
+    std::optional<std::string> since;
+  } const cases[] = {
+      {"2026-12-17", "2026-12-17T00:00:00.000Z"},
+      {"2026-12-17T09:05", "2026-12-17T09:05:00.000Z"},
+      {"2026-12-17 09:05:30", "2026-12-17T09:05:30.000Z"},
+      {"2026-12-17T09:05:30Z", "2026-12-17T09:05:30.000Z"},
+      {"90m", "2026-12-17T10:30:00.000Z"},
+      {"12h", "2026-12-17T00:00:00.000Z"},
+      {"7d", "2026-12-10T12:00:00.000Z"},
+      {"2026-13-01", std::nullopt},
+      {"2026-12-17T24:00", std::nullopt},
+      {"2026-12-17T09", std::nullopt},
+      {"17.12.2026", std::nullopt},
+      {"5w", std::nullopt},
+      {"h", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseSince(c.given, now), c.since) << c.given;
+}
+
+}  // namespace
+}  // namespace velmora::cli
