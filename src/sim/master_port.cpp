@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "sim/pseudo_terminal.h"
 #include "sim/system_error.h"
 
 namespace velmora::sim {
@@ -26,6 +27,11 @@ namespace {
 
 }  // namespace
 
+void MasterPort::HostGone() {
+  host_present_ = false;
+  ReleaseHostClaim(master_.get());
+}
+
 PortEvent MasterPort::Wait(std::optional<SimTime> deadline) {
   return host_present_ ? WaitWithHost(deadline) : WaitWithoutHost(deadline);
 }
@@ -42,7 +48,7 @@ PortEvent MasterPort::WaitWithHost(std::optional<SimTime> deadline) {
     // Input comes first: what the host wrote before it closed is still there to read.
     if ((fds[0].revents & POLLIN) != 0) return PortEvent::kInput;
     if ((fds[0].revents & POLLHUP) != 0) {
-      host_present_ = false;
+      HostGone();
       return PortEvent::kHostLeft;
     }
     error_ = "the pseudo-terminal reports an error";
@@ -83,7 +89,7 @@ bool MasterPort::Read(std::vector<std::uint8_t>& bytes) {
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
     // Linux answers EIO once no slave is open and its last bytes have been read.
     if (got == 0 || errno == EIO) {
-      host_present_ = false;
+      HostGone();
       return true;
     }
     error_ = SystemError("cannot read from the pseudo-terminal");

@@ -50,6 +50,9 @@ class MasterPort {
   [[nodiscard]] PortEvent WaitWithoutHost(std::optional<SimTime> deadline);
   [[nodiscard]] PortEvent Fail(const std::string& what);
 
+  // The host closed its end: no host until one opens it again.
+  void HostGone();
+
   FileDescriptor master_;
   const StopSignal& stop_;
   bool host_present_ = true;  // a fresh master reports no hang-up until a host came and went

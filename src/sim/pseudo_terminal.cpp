@@ -1,6 +1,7 @@
 #include "sim/pseudo_terminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 
 #include <mutex>
@@ -51,6 +52,16 @@ bool OpenPseudoTerminal(PseudoTerminal& terminal, std::string& error) {
   terminal.master = std::move(master);
   terminal.slave_path = std::move(path);
   return true;
+}
+
+void ReleaseHostClaim(int master) {
+  char path[128];
+  if (::ptsname_r(master, path, sizeof path) != 0) return;
+  FileDescriptor slave(::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!slave.valid()) return;
+  int claimed = 0;
+  if (::ioctl(slave.get(), TIOCGEXCL, &claimed) == 0 && claimed != 0)
+    ::ioctl(slave.get(), TIOCNXCL);
 }
 
 }  // namespace velmora::sim

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "chip_fixture.h"
 #include "production/store/sqlite_connection.h"
 #include "sim/simulator.h"
 #include "support/background_process.h"
@@ -23,24 +24,13 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-constexpr std::uint32_t kLastDefaultPort = 96;
 constexpr const char* kLog = "records.jsonl";
 
 class CliProduceTest : public ::testing::Test {
  protected:
   // Chips behind COM1..COMn, each with its own faults; every other number leads nowhere.
   void StartFixture(std::vector<sim::SimOptions> chips) {
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-      chips[i].link = dir_.path() / "ports" / ("COM" + std::to_string(i + 1));
-      chips_.push_back(std::make_unique<sim::Simulator>(chips[i]));
-      std::string error;
-      ASSERT_TRUE(chips_.back()->Start(error)) << error;
-    }
-    for (std::uint32_t n = static_cast<std::uint32_t>(chips.size()) + 1; n <= kLastDefaultPort;
-         ++n) {
-      std::filesystem::create_symlink(dir_.path() / "none",
-                                      dir_.path() / "ports" / ("COM" + std::to_string(n)));
-    }
+    fixture_.Start(dir_.path(), std::move(chips));
   }
 
   std::vector<std::string> ProduceArgs(std::vector<std::string> options) const {
@@ -93,7 +83,8 @@ class CliProduceTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::vector<std::unique_ptr<sim::Simulator>> chips_;
+  ChipFixture fixture_;
+  std::vector<std::unique_ptr<sim::Simulator>>& chips_ = fixture_.Chips();
 };
 
 sim::SimOptions FailingRun(std::uint32_t run, void (*fault)(sim::FaultPlan&)) {
