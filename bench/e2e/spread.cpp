@@ -12,6 +12,7 @@ Spread SpreadOf(std::vector<Nanos>& samples) {
   spread.median = samples[samples.size() / 2];
   spread.p90 = samples[samples.size() * 90 / 100];
   spread.p99 = samples[samples.size() * 99 / 100];
+  spread.most = samples.back();
   for (const Nanos sample : samples)
     spread.total += sample;
   spread.mean = spread.total / static_cast<std::int64_t>(samples.size());

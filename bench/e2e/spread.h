@@ -12,6 +12,7 @@ struct Spread {
   Nanos median{};
   Nanos p90{};
   Nanos p99{};
+  Nanos most{};
   Nanos mean{};
   Nanos total{};
 };

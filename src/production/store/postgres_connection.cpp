@@ -80,10 +80,12 @@ std::vector<SqlRow> PostgresConnection::Run(std::string_view statement,
   }
 }
 
-void PostgresConnection::Begin() {
+void PostgresConnection::Begin(Durability durability) {
   try {
     transaction_ = std::make_unique<pqxx::work>(*connection_);
+    if (durability == Durability::kLazy) transaction_->exec("SET LOCAL synchronous_commit TO OFF");
   } catch (const std::exception& e) {
+    transaction_.reset();
     throw SqlError(e.what());
   }
 }

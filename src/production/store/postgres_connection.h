@@ -20,7 +20,7 @@ class PostgresConnection : public SqlConnection {
   [[nodiscard]] Dialect Kind() const override { return Dialect::kPostgres; }
   std::vector<SqlRow> Run(std::string_view statement,
                           std::initializer_list<SqlValue> params = {}) override;
-  void Begin() override;
+  void Begin(Durability durability) override;
   void Commit() override;
   void Rollback() noexcept override;
 

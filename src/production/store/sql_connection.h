@@ -29,6 +29,10 @@ class SqlError : public std::runtime_error {
 class SqlConnection {
  public:
   enum class Dialect { kSqlite, kPostgres };
+  // Whether a commit waits until the disk holds it. A commit that does not is still written
+  // before any later commit that does (both databases write one log, in order), so it may be
+  // lost only together with everything after it.
+  enum class Durability { kFlushed, kLazy };
 
   virtual ~SqlConnection() = default;
 
@@ -38,7 +42,7 @@ class SqlConnection {
                                   std::initializer_list<SqlValue> params = {}) = 0;
   // A transaction that writes. SQLite takes its write lock at once, so that two stations never
   // both hold a read lock and then wait for each other to give it up.
-  virtual void Begin() = 0;
+  virtual void Begin(Durability durability) = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;
 };
@@ -46,8 +50,10 @@ class SqlConnection {
 // A transaction rolled back unless committed, so that an exception leaves nothing half done.
 class SqlTransaction {
  public:
-  explicit SqlTransaction(SqlConnection& connection) : connection_(connection) {
-    connection_.Begin();
+  explicit SqlTransaction(SqlConnection& connection, SqlConnection::Durability durability =
+                                                         SqlConnection::Durability::kFlushed)
+      : connection_(connection) {
+    connection_.Begin(durability);
   }
   ~SqlTransaction() {
     if (!committed_) connection_.Rollback();

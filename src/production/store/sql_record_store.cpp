@@ -52,6 +52,11 @@ std::string ForUpdate(const SqlConnection& connection) {
   return connection.Kind() == Dialect::kPostgres ? " FOR UPDATE" : "";
 }
 
+// Of the rows a statement reads, those another transaction has locked are passed over.
+std::string SkipLocked(const SqlConnection& connection) {
+  return connection.Kind() == Dialect::kPostgres ? " FOR UPDATE SKIP LOCKED" : "";
+}
+
 }  // namespace
 
 SqlRecordStore::SqlRecordStore(std::unique_ptr<SqlConnection> connection)
@@ -228,31 +233,16 @@ SerialLedger::Outcome SqlRecordStore::Reserve(std::uint64_t& number, std::string
     return Outcome::kFailed;
   }
   try {
-    SqlTransaction transaction(*connection_);
-    const std::int64_t next = IntegerOf(SingleValue(connection_->Run(
-        "SELECT next_number FROM serial_ranges WHERE name = $1" + ForUpdate(*connection_),
-        {range_->name})));
+    // A reservation need not wait for the disk: the record of its chip, which waits, carries it
+    // there. Lost with a crash of the database, it was never used (its chip was not recorded
+    // either).
+    SqlTransaction transaction(*connection_, SqlConnection::Durability::kLazy);
     GiveBackAbandoned();
-    if (const std::optional<std::uint64_t> given_back = LowestGivenBack()) {
-      number = *given_back;
-      connection_->Run(
-          "UPDATE serial_numbers SET state = 'reserved', holder = $3 "
-          "WHERE range_name = $1 AND number = $2",
-          {range_->name, Stored(number), session_});
-    } else {
-      if (next < 0 || static_cast<std::uint64_t>(next) > range_->Last()) {
-        transaction.Commit();  // what went back from dead stations stays back
-        return Outcome::kUsedUp;
-      }
-      number = static_cast<std::uint64_t>(next);
-      connection_->Run(
-          "INSERT INTO serial_numbers (range_name, number, state, holder) "
-          "VALUES ($1, $2, 'reserved', $3)",
-          {range_->name, next, session_});
-      connection_->Run("UPDATE serial_ranges SET next_number = $2 WHERE name = $1",
-                       {range_->name, Stored(number + range_->step)});
-    }
-    transaction.Commit();
+    std::optional<std::uint64_t> taken = TakeGivenBack();
+    if (!taken) taken = TakeNew();
+    transaction.Commit();  // also what went back from dead stations
+    if (!taken) return Outcome::kUsedUp;
+    number = *taken;
     return Outcome::kOk;
   } catch (const SqlError& e) {
     error = e.what();
@@ -260,59 +250,90 @@ SerialLedger::Outcome SqlRecordStore::Reserve(std::uint64_t& number, std::string
   }
 }
 
-std::optional<std::uint64_t> SqlRecordStore::LowestGivenBack() {
-  const SqlField lowest = SingleValue(connection_->Run(
-      "SELECT MIN(number) FROM serial_numbers WHERE range_name = $1 AND state = 'free'",
-      {range_->name}));
-  if (!lowest) return std::nullopt;
-  const std::int64_t value = IntegerOf(lowest);
-  if (value < 0 || static_cast<std::uint64_t>(value) > range_->Last()) return std::nullopt;
-  return static_cast<std::uint64_t>(value);
+// The lowest number given back, reserved in one statement. Stations taking numbers at once
+// in PostgreSQL each take another row rather than wait for one another (SKIP LOCKED).
+std::optional<std::uint64_t> SqlRecordStore::TakeGivenBack() {
+  const SqlField taken = SingleValue(
+      connection_->Run("UPDATE serial_numbers SET state = 'reserved', holder = $2 "
+                       "WHERE range_name = $1 AND state = 'free' AND number = ("
+                       "SELECT number FROM serial_numbers WHERE range_name = $1 AND state = 'free' "
+                       "AND number <= $3 ORDER BY number LIMIT 1" +
+                           SkipLocked(*connection_) + ") RETURNING number",
+                       {range_->name, session_, LastStored()}));
+  if (!taken) return std::nullopt;
+  return static_cast<std::uint64_t>(IntegerOf(taken));
+}
+
+// The range's next new number. Its row stays locked until the commit, so that stations count
+// one after another; the transaction is short and does not wait for the disk.
+std::optional<std::uint64_t> SqlRecordStore::TakeNew() {
+  const SqlField taken = SingleValue(
+      connection_->Run("UPDATE serial_ranges SET next_number = next_number + $2 "
+                       "WHERE name = $1 AND next_number <= $3 RETURNING next_number - $2",
+                       {range_->name, Stored(range_->step), LastStored()}));
+  if (!taken) return std::nullopt;
+  const std::int64_t number = IntegerOf(taken);
+  connection_->Run(
+      "INSERT INTO serial_numbers (range_name, number, state, holder) "
+      "VALUES ($1, $2, 'reserved', $3)",
+      {range_->name, number, session_});
+  return static_cast<std::uint64_t>(number);
+}
+
+// The last number of the range that can be counted to without the count passing what a row
+// holds.
+std::int64_t SqlRecordStore::LastStored() const {
+  return Stored(std::min(range_->Last(), kHighestStoredSerial - range_->step));
 }
 
 // The numbers that stations which have died had reserved go back to the range.
 void SqlRecordStore::GiveBackAbandoned() {
+  if (connection_->Kind() == Dialect::kPostgres) {
+    // The lock of a session lives exactly as long as its connection: one statement looks at
+    // every holder at once.
+    connection_->Run(
+        "UPDATE serial_numbers SET state = 'free', holder = NULL "
+        "WHERE range_name = $1 AND state = 'reserved' AND holder <> $2 AND holder NOT IN ("
+        "SELECT objid::bigint FROM pg_locks WHERE locktype = 'advisory' AND granted "
+        "AND objsubid = 2 AND classid = $3::bigint::oid AND database = "
+        "(SELECT oid FROM pg_database WHERE datname = current_database()))",
+        {range_->name, session_, kSessionLockKey});
+    return;
+  }
   const std::vector<SqlRow> holders = connection_->Run(
       "SELECT DISTINCT s.id, s.host, s.process FROM serial_numbers n "
       "JOIN sessions s ON s.id = n.holder "
       "WHERE n.range_name = $1 AND n.state = 'reserved' AND n.holder <> $2",
       {range_->name, session_});
   for (const SqlRow& holder : holders) {
-    const std::int64_t session = IntegerOf(holder[0]);
-    if (SessionAlive(session, holder)) continue;
+    if (ProcessAlive(holder)) continue;
     connection_->Run(
         "UPDATE serial_numbers SET state = 'free', holder = NULL "
         "WHERE state = 'reserved' AND holder = $1",
-        {session});
+        {IntegerOf(holder[0])});
   }
 }
 
-bool SqlRecordStore::SessionAlive(std::int64_t session, const SqlRow& row) {
-  if (connection_->Kind() == Dialect::kPostgres) {
-    // The lock of a session lives exactly as long as its connection.
-    return !connection_
-                ->Run(
-                    "SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted "
-                    "AND database = (SELECT oid FROM pg_database "
-                    "WHERE datname = current_database()) "
-                    "AND classid = $1::bigint::oid AND objid = $2::bigint::oid "
-                    "AND objsubid = 2",
-                    {kSessionLockKey, session})
-                .empty();
-  }
-  // A station on another host cannot be looked at from here: its numbers stay with it.
-  if (row[1] != StationName()) return true;
-  return row[2] && ProcessRuns(*row[2]);
+// A station on this host that still runs (SQLite). One on another host cannot be looked at from
+// here: its numbers stay with it.
+bool SqlRecordStore::ProcessAlive(const SqlRow& session) {
+  if (session[1] != StationName()) return true;
+  return session[2] && ProcessRuns(*session[2]);
 }
 
 SerialLedger::Outcome SqlRecordStore::AnyLeft(std::string& error) {
   const std::lock_guard lock(mutex_);
   if (!range_) return Outcome::kUsedUp;
   try {
-    const std::int64_t next = IntegerOf(SingleValue(
-        connection_->Run("SELECT next_number FROM serial_ranges WHERE name = $1", {range_->name})));
-    if (next >= 0 && static_cast<std::uint64_t>(next) <= range_->Last()) return Outcome::kOk;
-    return LowestGivenBack() ? Outcome::kOk : Outcome::kUsedUp;
+    // A new number, or one given back, up to the last.
+    const bool left = !connection_
+                           ->Run(
+                               "SELECT 1 FROM serial_ranges WHERE name = $1 AND next_number <= $2 "
+                               "UNION ALL SELECT 1 FROM serial_numbers WHERE range_name = $1 "
+                               "AND state = 'free' AND number <= $2",
+                               {range_->name, LastStored()})
+                           .empty();
+    return left ? Outcome::kOk : Outcome::kUsedUp;
   } catch (const SqlError& e) {
     error = e.what();
     return Outcome::kFailed;

@@ -45,8 +45,10 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
   void OpenSession();
   Outcome CheckRange(const SerialRule& rule, const SqlRow& stored, std::string& error) const;
   void GiveBackAbandoned();
-  [[nodiscard]] bool SessionAlive(std::int64_t session, const SqlRow& row);
-  [[nodiscard]] std::optional<std::uint64_t> LowestGivenBack();
+  [[nodiscard]] static bool ProcessAlive(const SqlRow& session);
+  [[nodiscard]] std::optional<std::uint64_t> TakeGivenBack();
+  [[nodiscard]] std::optional<std::uint64_t> TakeNew();
+  [[nodiscard]] std::int64_t LastStored() const;
   void SettleSerial(const ChipRecord& chip);
 
   std::unique_ptr<SqlConnection> connection_;

@@ -73,7 +73,13 @@ std::vector<SqlRow> SqliteConnection::Run(std::string_view statement,
   }
 }
 
-void SqliteConnection::Begin() {
+void SqliteConnection::Begin(Durability durability) {
+  // In write-ahead mode, NORMAL writes the commit to the log without flushing it; the next FULL
+  // commit flushes the log with it.
+  if (durability != synchronous_) {
+    Run(durability == Durability::kLazy ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    synchronous_ = durability;
+  }
   Run("BEGIN IMMEDIATE");
 }
 

@@ -21,12 +21,13 @@ class SqliteConnection : public SqlConnection {
   [[nodiscard]] Dialect Kind() const override { return Dialect::kSqlite; }
   std::vector<SqlRow> Run(std::string_view statement,
                           std::initializer_list<SqlValue> params = {}) override;
-  void Begin() override;
+  void Begin(Durability durability) override;
   void Commit() override;
   void Rollback() noexcept override;
 
  private:
   SQLite::Database database_;
+  Durability synchronous_ = Durability::kFlushed;  // as the connection is set
 };
 
 }  // namespace velmora
