@@ -9,7 +9,12 @@ namespace {
 
 std::unique_ptr<pqxx::connection> Connect(const std::string& conninfo) {
   try {
-    return std::make_unique<pqxx::connection>(conninfo);
+    auto connection = std::make_unique<pqxx::connection>(conninfo);
+    // A lost connection must stay lost: what the session holds on the server (the lock that
+    // stands for its reserved numbers) ends with it, and a quiet new connection would go on
+    // as if it still held them.
+    connection->inhibit_reactivation(true);
+    return connection;
   } catch (const std::exception& e) {
     throw SqlError(e.what());
   }
