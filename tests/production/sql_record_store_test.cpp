@@ -299,7 +299,8 @@ TEST_P(SqlRecordStoreTest, ADeadStationsNumbersGoBackAtTheNextReservation) {
     std::string error;
     std::unique_ptr<SqlRecordStore> store = SqlRecordStore::Open(db_.Target(), error);
     std::uint64_t number = 0;
-    const bool reserved = store && store->OpenRange(Counting("board-a", 1), error) == Outcome::kOk &&
+    const bool reserved = store &&
+                          store->OpenRange(Counting("board-a", 1), error) == Outcome::kOk &&
                           store->Reserve(number, error) == Outcome::kOk &&
                           store->Reserve(number, error) == Outcome::kOk;
     std::fflush(nullptr);
@@ -345,15 +346,35 @@ TEST_P(SqlRecordStoreTest, StationsAtOnceNeverShareANumber) {
   // the next chip), none is still held, and together they run from the start without a gap.
   const std::vector<std::int64_t> passed = PassedNumbers(db_);
   std::multiset<std::int64_t> numbers(passed.begin(), passed.end());
-  for (const SqlRow& row : db_.Connect()->Run(
-           "SELECT number FROM serial_numbers WHERE state = 'free'"))
+  for (const SqlRow& row :
+       db_.Connect()->Run("SELECT number FROM serial_numbers WHERE state = 'free'"))
     numbers.insert(IntegerOf(row[0]));
-  EXPECT_TRUE(db_.Connect()->Run("SELECT number FROM serial_numbers WHERE state = 'reserved'")
-                  .empty());
+  EXPECT_TRUE(
+      db_.Connect()->Run("SELECT number FROM serial_numbers WHERE state = 'reserved'").empty());
   EXPECT_GE(passed.size(), std::size_t{kStations * kSockets * kChips * 3 / 4});
   std::int64_t expected = 500;
   for (const std::int64_t number : numbers)
     EXPECT_EQ(number, expected++);
+}
+
+// A connection the server ends (a restart, a network cut) ends the store: a quiet new one would
+// not hold the lock that stands for the station's reserved numbers.
+TEST(PostgresRecordStore, ALostConnectionIsNotQuietlyMadeAgain) {
+  const Database db(RecordTarget::Kind::kPostgres);
+  const std::unique_ptr<SqlRecordStore> store = Station(db, Counting("board-a", 1));
+  ASSERT_TRUE(store);
+  Record(*store, Reserved(*store), ChipResult::kPass);
+  db.Connect()->Run(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+      "WHERE datname = 'records' AND pid <> pg_backend_pid()");
+  // Between two rounds (no transaction open; asked again, as after the next round), then at
+  // the next chip's start.
+  std::string error;
+  EXPECT_EQ(store->AnyLeft(error), Outcome::kFailed);
+  EXPECT_EQ(store->AnyLeft(error), Outcome::kFailed);
+  std::uint64_t number = 0;
+  EXPECT_EQ(store->Reserve(number, error), Outcome::kFailed);
+  EXPECT_FALSE(error.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SqlRecordStoreTest,

@@ -13,7 +13,11 @@ std::unique_ptr<pqxx::connection> Connect(const std::string& conninfo) {
     // A lost connection must stay lost: what the session holds on the server (the lock that
     // stands for its reserved numbers) ends with it, and a quiet new connection would go on
     // as if it still held them.
+    // (libpqxx 6 marks the call deprecated: reconnecting is to go away altogether.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     connection->inhibit_reactivation(true);
+#pragma GCC diagnostic pop
     return connection;
   } catch (const std::exception& e) {
     throw SqlError(e.what());
