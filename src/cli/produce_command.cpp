@@ -73,6 +73,14 @@ void ReportLostRecord(const std::string& why) {
                why.c_str());
 }
 
+// Why a job whose range has no number left ends: the range, or the records that could not tell.
+void EndForNumbers(const ProductionLine& line, ProduceDisplay& display, const SerialRule& rule) {
+  if (const std::optional<std::string> failed = line.StoreError())
+    ReportLostRecord(*failed);
+  else
+    display.Say(NumbersUsedUp(rule));
+}
+
 }  // namespace
 
 CLI::App* ProduceCommand::Register(CLI::App& app) {
@@ -167,7 +175,10 @@ int ProduceCommand::Run() {
               "\nRecords: " + records_.Where());
   ProductionLine line(*job, records_.Store(), display, records_.Ledger());
   LineReader input;
-  for (;;) {
+  // A range used up by earlier jobs of the name ends this one before its first round.
+  bool more = line.NumbersLeft();
+  if (!more) EndForNumbers(line, display, *rule);
+  while (more) {
     display.BeginRound(line.Rounds() + 1);
     line.RunRound(interrupts_.Second());
     display.EndRound();
@@ -177,10 +188,7 @@ int ProduceCommand::Run() {
     }
     if (interrupts_.First().Requested() || (rounds_ && line.Rounds() >= *rounds_)) break;
     if (!line.NumbersLeft()) {
-      if (const std::optional<std::string> failed = line.StoreError())
-        ReportLostRecord(*failed);
-      else
-        display.Say(NumbersUsedUp(*rule));
+      EndForNumbers(line, display, *rule);
       break;
     }
     if (!AwaitNextRound(*next, input, interrupts_.First(), display)) break;
