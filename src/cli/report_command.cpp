@@ -25,7 +25,7 @@ CLI::App* ReportCommand::Register(CLI::App& app) {
                    "The records: sqlite:PATH, postgresql://USER@HOST/DB or a libpq connection "
                    "string (default: sqlite:velmora-production.db here)")
       ->type_name("DB");
-  report->add_option("--job", job_, "Only the jobs of this name");
+  report->add_option("--job", job_, "Only the jobs of this name")->type_name("NAME");
   report
       ->add_option("--since", since_,
                    "Only chips started since TIME: a UTC date or time (2026-12-17, "

@@ -97,9 +97,11 @@ bool ReadCounting(const SerialOptions& options, SerialRule& rule, std::string& e
 }  // namespace
 
 void SerialOptions::Register(CLI::App& command) {
-  command.add_option("--job", job,
-                     "The name of the job's range of serial numbers, kept in the database: a "
-                     "later job of the same name goes on where it stopped");
+  command
+      .add_option("--job", job,
+                  "The name of the job's range of serial numbers, kept in the database: a "
+                  "later job of the same name goes on where it stopped")
+      ->type_name("NAME");
   command.add_option("--serial-at", at, "Where each chip's number goes in its image (0x7FF0)")
       ->type_name("ADDR");
   command
