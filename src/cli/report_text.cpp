@@ -23,6 +23,14 @@ std::string Trimmed(std::string line) {
   return line;
 }
 
+// "2026-12-17T09:05:00.007Z" as a table shows it: "2026-12-17 09:05:00".
+std::string ShortTime(const std::string& iso) {
+  if (iso.size() < 19) return iso;
+  std::string text = iso.substr(0, 19);
+  text[10] = ' ';
+  return text;
+}
+
 std::string Percent(double fraction) {
   return Format("%.1f %%", fraction * 100.0);
 }
@@ -122,13 +130,6 @@ nlohmann::ordered_json ChipJson(const StoredChip& chip) {
 }
 
 }  // namespace
-
-std::string ShortTime(const std::string& iso) {
-  if (iso.size() < 19) return iso;
-  std::string text = iso.substr(0, 19);
-  text[10] = ' ';
-  return text;
-}
 
 std::string ReportTable(const std::vector<JobReport>& reports, bool chips) {
   if (reports.empty()) return "No chips are on record for this choice.\n";

@@ -12,7 +12,4 @@ namespace velmora::cli {
 [[nodiscard]] std::string ReportCsv(const std::vector<JobReport>& reports, bool chips);
 [[nodiscard]] std::string ReportJson(const std::vector<JobReport>& reports, bool chips);
 
-// "2026-12-17T09:05:00.007Z" as a table shows it: "2026-12-17 09:05:00".
-[[nodiscard]] std::string ShortTime(const std::string& iso);
-
 }  // namespace velmora::cli

@@ -29,8 +29,6 @@ class PostgresServer {
   [[nodiscard]] std::string ConnectionString(const std::string& database) const;
   // Makes a new, empty database; false, with why in `error`, when it could not.
   [[nodiscard]] bool CreateDatabase(const std::string& name, std::string& error) const;
-  // The folder of the socket (libpq's host).
-  [[nodiscard]] const std::filesystem::path& SocketFolder() const { return folder_.path(); }
 
  private:
   PostgresServer() = default;
