@@ -1,0 +1,62 @@
+#include "app/production/production_session.h"
+
+namespace velmora {
+namespace {
+
+Tally Difference(const Tally& now, const Tally& before) {
+  return {now.passed - before.passed, now.failed - before.failed, now.no_chip - before.no_chip,
+          now.aborted - before.aborted};
+}
+
+}  // namespace
+
+ProductionSession::ProductionSession(const ProductionJob& job, RecordStore& store,
+                                     SerialLedger* ledger, ProductionObserver& sockets,
+                                     RunThread::Poster post)
+    : line_(job, store, sockets, ledger), thread_(std::move(post)) {}
+
+bool ProductionSession::Start(std::function<void(const RoundEnd&)> ended) {
+  if (ended_ || thread_.Running()) return false;
+  const Tally before = line_.Totals();
+  const auto started = std::chrono::steady_clock::now();
+  return thread_.Start(
+      [this] { line_.RunRound(abort_); },
+      [this, before, started, ended = std::move(ended)] { RoundOver(before, started, ended); });
+}
+
+void ProductionSession::RoundOver(const Tally& before,
+                                  std::chrono::steady_clock::time_point started,
+                                  const std::function<void(const RoundEnd&)>& ended) {
+  production_time_ += std::chrono::steady_clock::now() - started;
+  RoundEnd end;
+  end.round = line_.Rounds();
+  end.totals = line_.Totals();
+  end.round_tally = Difference(end.totals, before);
+  end.store_error = line_.StoreError();
+  if (!end.store_error) {
+    end.numbers_used_up = !line_.NumbersLeft();
+    end.store_error = line_.StoreError();  // the ledger may have failed to tell
+  }
+  if (end.store_error || end.numbers_used_up || abort_.Requested() || stop_after_round_)
+    ended_ = true;
+  ended(end);
+}
+
+void ProductionSession::Stop() {
+  if (!thread_.Running()) {
+    ended_ = true;
+    return;
+  }
+  stop_after_round_ = true;
+}
+
+void ProductionSession::Abort() {
+  abort_.Request(kStopForClose);
+}
+
+std::optional<double> ProductionSession::ChipsPerHour() const {
+  if (line_.Rounds() == 0 || production_time_.count() <= 0) return std::nullopt;
+  return line_.Totals().PerHour(production_time_);
+}
+
+}  // namespace velmora
