@@ -15,6 +15,7 @@
 #include "cli/port_diagnosis.h"
 #include "cli/produce_display.h"
 #include "cli/production_text.h"
+#include "cli/record_options.h"
 #include "cli/socket_choice.h"
 #include "image/code_image.h"
 #include "isp/part_catalogue.h"
@@ -113,8 +114,8 @@ CLI::App* ProduceCommand::Register(CLI::App& app) {
                    "update, about 2 s)")
       ->check(CLI::Range(0.1, kLongestDetectSeconds))
       ->type_name("S");
-  JobRecords::Register(*produce, records_);
-  produce->footer(JobRecords::HelpFooter());
+  RegisterRecordOptions(*produce, record_choice_);
+  produce->footer(RecordHelpFooter());
   AddFormatOption(*produce, format_);
   produce->add_option("FILE", file_, "Intel HEX or raw binary code file")->required();
   return produce;
@@ -143,8 +144,9 @@ int ProduceCommand::Run() {
   // 2. The job: the numbering rule, the image loaded and checked once, then its record begun;
   // no chip is touched before all succeeded.
   std::string error;
+  JobRecords records(record_choice_);
   JobRecords::Problem problem = JobRecords::Problem::kNone;
-  const std::optional<SerialRule> rule = records_.Rule(*part, error, problem);
+  const std::optional<SerialRule> rule = records.Rule(*part, error, problem);
   if (problem == JobRecords::Problem::kUsage) return UsageError(kCommand, error);
   const CodeFileChoice choice = ChooseCodeFile(file_, format_);
   JobSettings settings{choice.full_path, choice.is_hex,       *part, sockets.ports, std::nullopt,
@@ -155,7 +157,7 @@ int ProduceCommand::Run() {
   ConsoleView load_view(false);
   const std::unique_ptr<ProductionJob> job = ProductionJob::Load(settings, load_view);
   if (!job) return kExitFailure;
-  if (!records_.Begin(job->Identity(), rule, folder, error, problem)) {
+  if (!records.Begin(job->Identity(), rule, folder, error, problem)) {
     if (problem == JobRecords::Problem::kUsage) return UsageError(kCommand, error);
     std::fprintf(stderr,
                  "velmora-cli produce: no record can be kept, so no chip is programmed: %s\n",
@@ -172,8 +174,8 @@ int ProduceCommand::Run() {
               FormatChecksum(identity.image_sum) + ") for " + identity.part +
               "\nSHA-256: " + identity.image_sha256 + "\nSockets: " + JoinRows(ports) +
               (rule ? "\nNumbers: " + rule->name + ", " + rule->Text() : std::string()) +
-              "\nRecords: " + records_.Where());
-  ProductionLine line(*job, records_.Store(), display, records_.Ledger());
+              "\nRecords: " + records.Where());
+  ProductionLine line(*job, records.Store(), display, records.Ledger());
   LineReader input;
   // A range used up by earlier jobs of the name ends this one before its first round.
   bool more = line.NumbersLeft();
@@ -193,7 +195,7 @@ int ProduceCommand::Run() {
     }
     if (!AwaitNextRound(*next, input, interrupts_.First(), display)) break;
   }
-  records_.End();
+  records.End();
 
   // 4. The table, and the status: a failed chip or a lost record fails the job.
   const std::vector<Tally> tallies = display.Tallies();

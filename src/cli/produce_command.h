@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/production/job_records.h"
 #include "cli/command.h"
 #include "cli/interrupts.h"
-#include "cli/job_records.h"
 
 namespace velmora::cli {
 
@@ -34,7 +34,7 @@ class ProduceCommand : public Command {
   std::optional<unsigned> rounds_;
   std::string next_ = "enter";
   std::optional<double> detect_seconds_;
-  JobRecords records_;
+  RecordChoice record_choice_;
   std::string format_ = "auto";
   std::string file_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "support/thread_cpu_time.h"
 
@@ -47,13 +48,25 @@ TEST(PauseMs, NeverEndsEarly) {
   }
 }
 
+// The processor time that `count` plain sleeps of `ms` take on this thread: what a wake-up
+// costs here (a few microseconds on Linux; under Wine a round trip to its server, more when the
+// machine is busy).
+std::chrono::nanoseconds PlainSleepsCpu(std::uint32_t ms, int count) {
+  const std::chrono::nanoseconds before = ThreadCpuTime();
+  for (int i = 0; i < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return ThreadCpuTime() - before;
+}
+
 TEST(PauseMs, SleepsInsteadOfUsingTheProcessor) {
   // A pause that watched the clock for even its last quarter millisecond would use 50 ms of
-  // processor time here, and hand its core to whatever else runs; asleep, it uses a few.
+  // processor time here beyond what sleeping costs, and hand its core to whatever else runs.
+  const std::chrono::nanoseconds sleeping = PlainSleepsCpu(1, 200);
   const Pauses pauses = MakePauses(1, 200);
-  EXPECT_LT(pauses.cpu, 25ms) << "over "
-                              << std::chrono::duration<double, std::milli>(pauses.total).count()
-                              << " ms of pauses";
+  EXPECT_LT(pauses.cpu - sleeping, 25ms)
+      << pauses.cpu.count() / 1e6 << " ms over "
+      << std::chrono::duration<double, std::milli>(pauses.total).count()
+      << " ms of pauses; plain sleeps took " << sleeping.count() / 1e6 << " ms";
 }
 
 }  // namespace

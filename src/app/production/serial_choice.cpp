@@ -1,4 +1,4 @@
-#include "cli/serial_options.h"
+#include "app/production/serial_choice.h"
 
 #include <charconv>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "production/serial_field.h"
 #include "production/serial_list.h"
 
-namespace velmora::cli {
+namespace velmora {
 namespace {
 
 // A list longer than this is no list of numbers.
@@ -60,7 +60,7 @@ bool ReadList(const std::string& path, SerialRule& rule, std::string& error) {
   return true;
 }
 
-bool ReadCounting(const SerialOptions& options, SerialRule& rule, std::string& error) {
+bool ReadCounting(const SerialChoice& options, SerialRule& rule, std::string& error) {
   if (options.list) {
     error = "--serial-format and --serial-list exclude each other";
     return false;
@@ -96,32 +96,7 @@ bool ReadCounting(const SerialOptions& options, SerialRule& rule, std::string& e
 
 }  // namespace
 
-void SerialOptions::Register(CLI::App& command) {
-  command
-      .add_option("--job", job,
-                  "The name of the job's range of serial numbers, kept in the database: a "
-                  "later job of the same name goes on where it stopped")
-      ->type_name("NAME");
-  command.add_option("--serial-at", at, "Where each chip's number goes in its image (0x7FF0)")
-      ->type_name("ADDR");
-  command
-      .add_option("--serial-format", format,
-                  "How the number is written: u16le, u16be, u32le, u32be, bcd:D or ascii:D "
-                  "(D decimal digits)")
-      ->type_name("FMT");
-  command.add_option("--serial-start", start, "The first number of a new job")->type_name("N");
-  command.add_option("--serial-step", step, "From one number to the next (default 1)")
-      ->type_name("K");
-  command.add_option("--serial-end", end, "The last number: the job ends when it is used")
-      ->type_name("M");
-  command
-      .add_option("--serial-list", list,
-                  "Take the numbers from FILE instead: one value a line, written as its hex "
-                  "bytes (00:1A:2B:3C:4D:5E)")
-      ->type_name("FILE");
-}
-
-std::optional<SerialRule> SerialRuleOf(const SerialOptions& options, std::size_t part_row,
+std::optional<SerialRule> SerialRuleOf(const SerialChoice& options, std::size_t part_row,
                                        std::string& error) {
   error.clear();
   if (!options.Any()) return std::nullopt;
@@ -155,4 +130,4 @@ std::optional<SerialRule> SerialRuleOf(const SerialOptions& options, std::size_t
   return rule;
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,12 +7,13 @@
 
 #include "production/serial_rule.h"
 
-namespace velmora::cli {
+namespace velmora {
 
-// The produce command's options for a number of each chip's own:
+// How a production job numbers its chips, as a front end was told: the console's options
 //   --job NAME --serial-at ADDR (--serial-format FMT [--serial-start N] [--serial-step K]
 //   [--serial-end M] | --serial-list FILE)
-struct SerialOptions {
+// or the window's fields of the same names. Nothing given: no numbers.
+struct SerialChoice {
   std::optional<std::string> job;
   std::optional<std::string> at;
   std::optional<std::string> format;
@@ -22,14 +22,13 @@ struct SerialOptions {
   std::optional<std::uint64_t> step;
   std::optional<std::uint64_t> end;
 
-  void Register(CLI::App& command);
   [[nodiscard]] bool Any() const { return job || at || format || list || start || step || end; }
 };
 
-// The rule the options give, checked against the part of row `part_row` (the field must lie in
-// its flash). None: with why in `error` when the options are wrong (a usage error), with
-// `error` empty when none was given.
-[[nodiscard]] std::optional<SerialRule> SerialRuleOf(const SerialOptions& options,
+// The rule the choice gives, checked against the part of row `part_row` (the field must lie in
+// its flash). None: with why in `error` when the choice is wrong (a usage error), with `error`
+// empty when it names no numbers.
+[[nodiscard]] std::optional<SerialRule> SerialRuleOf(const SerialChoice& choice,
                                                      std::size_t part_row, std::string& error);
 
-}  // namespace velmora::cli
+}  // namespace velmora

@@ -1,11 +1,11 @@
+#include "app/production/job_records.h"
 #include "app/utf8_path.h"
-#include "cli/job_records.h"
 #include "production/store/both_stores.h"
 #include "production/store/json_lines_store.h"
 #include "production/store/record_target.h"
 #include "production/store/sql_record_store.h"
 
-namespace velmora::cli {
+namespace velmora {
 
 struct JobRecords::Stores {
   std::unique_ptr<SqlRecordStore> database;
@@ -13,29 +13,17 @@ struct JobRecords::Stores {
   std::unique_ptr<BothStores> both;
 };
 
-JobRecords::JobRecords() : stores_(std::make_unique<Stores>()) {}
+JobRecords::JobRecords(RecordChoice choice)
+    : choice_(std::move(choice)), stores_(std::make_unique<Stores>()) {}
 JobRecords::~JobRecords() = default;
 
-void JobRecords::Register(CLI::App& command, JobRecords& options) {
-  command
-      .add_option("--db", options.db_,
-                  "Where the records go: sqlite:PATH, postgresql://USER@HOST/DB or a libpq "
-                  "connection string (default: sqlite:velmora-production.db here). A "
-                  "PostgreSQL password comes from PGPASSWORD or ~/.pgpass, never from here")
-      ->type_name("DB");
-  command.add_option("--log", options.log_, "Also append a JSON line for every chip to FILE")
-      ->type_name("FILE");
-  options.serial_.Register(command);
-}
-
-const char* JobRecords::HelpFooter() {
-  return "Records go into a database; the Windows program keeps JSON Lines only (--log) and "
-         "numbers no chips.";
+bool JobRecords::HasDatabases() {
+  return true;
 }
 
 std::optional<SerialRule> JobRecords::Rule(std::size_t part_row, std::string& error,
                                            Problem& problem) const {
-  std::optional<SerialRule> rule = SerialRuleOf(serial_, part_row, error);
+  std::optional<SerialRule> rule = SerialRuleOf(choice_.serial, part_row, error);
   problem = error.empty() ? Problem::kNone : Problem::kUsage;
   return rule;
 }
@@ -44,7 +32,7 @@ bool JobRecords::Begin(const JobIdentity& job, const std::optional<SerialRule>& 
                        const std::filesystem::path& folder, std::string& error, Problem& problem) {
   problem = Problem::kUsage;
   const std::string given =
-      db_.value_or("sqlite:" + Utf8FromPath(folder / std::string(kDefaultRecordFile)));
+      choice_.db.value_or("sqlite:" + Utf8FromPath(folder / std::string(kDefaultRecordFile)));
   const std::optional<RecordTarget> target = ParseRecordTarget(given, error);
   if (!target) return false;
   problem = Problem::kFailure;
@@ -65,9 +53,9 @@ bool JobRecords::Begin(const JobIdentity& job, const std::optional<SerialRule>& 
         return false;
     }
   }
-  if (log_) {
+  if (choice_.log) {
     stores_->log = std::make_unique<JsonLinesStore>(
-        Utf8FromPath(std::filesystem::absolute(PathFromUtf8(*log_))));
+        Utf8FromPath(std::filesystem::absolute(PathFromUtf8(*choice_.log))));
     stores_->both = std::make_unique<BothStores>(*stores_->database, *stores_->log);
     store_ = stores_->both.get();
     where_ += " and " + stores_->log->Path();
@@ -81,4 +69,4 @@ void JobRecords::End() {
   if (store_) store_->EndJob();
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora

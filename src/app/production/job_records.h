@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/production/serial_choice.h"
+#include "production/chip_record.h"
+#include "production/serial_ledger.h"
+#include "production/store/record_store.h"
+
+namespace velmora {
+
+// Where a production job keeps its records, as a front end was told (the console's --db and
+// --log, the window's fields).
+struct RecordChoice {
+  std::optional<std::string> db;   // none: the default of the platform
+  std::optional<std::string> log;  // JSON Lines; on Linux beside the database when given
+  SerialChoice serial;
+};
+
+// The stores of one job and the numbers it takes. On Linux: a database (SQLite by default, or
+// PostgreSQL) with an optional JSON Lines file beside it, and serial numbers. The Windows
+// program has no database client: JSON Lines only, and no serial numbers.
+class JobRecords {
+ public:
+  // What went wrong while opening: the choice (a usage error), or the records.
+  enum class Problem { kNone, kUsage, kFailure };
+
+  // Whether this platform keeps records in databases and numbers chips.
+  static bool HasDatabases();
+
+  explicit JobRecords(RecordChoice choice);
+  ~JobRecords();
+  JobRecords(const JobRecords&) = delete;
+  JobRecords& operator=(const JobRecords&) = delete;
+
+  // The numbering rule of the choice; none when it names none. A bad choice: none, with why in
+  // `error` and `problem` kUsage.
+  [[nodiscard]] std::optional<SerialRule> Rule(std::size_t part_row, std::string& error,
+                                               Problem& problem) const;
+  // Opens the stores (the default ones in `folder`), opens the rule's range (when there is one)
+  // and begins the job in them. False, with why in `error`, and the kind of problem.
+  [[nodiscard]] bool Begin(const JobIdentity& job, const std::optional<SerialRule>& rule,
+                           const std::filesystem::path& folder, std::string& error,
+                           Problem& problem);
+  void End();
+
+  [[nodiscard]] RecordStore& Store() { return *store_; }
+  // Where the numbers come from; none for a job without them.
+  [[nodiscard]] SerialLedger* Ledger() { return ledger_; }
+  // Where the records go, for the front end: "velmora-production.db", "... and log.jsonl".
+  [[nodiscard]] const std::string& Where() const { return where_; }
+
+ private:
+  struct Stores;
+
+  RecordChoice choice_;
+  std::unique_ptr<Stores> stores_;
+  RecordStore* store_ = nullptr;
+  SerialLedger* ledger_ = nullptr;
+  std::string where_;
+};
+
+}  // namespace velmora
