@@ -30,6 +30,8 @@ enum class UpdateOutcome { kNotRun, kFailed, kPassed, kStopped };
 class CIspDlg {
  public:
   CIspDlg(DialogView& view, Environment environment);
+  // Where the settings files are and what the ports default to: for the windows it opens.
+  [[nodiscard]] const Environment& Env() const { return environment_; }
 
   // Start-up before the window is first shown: settings files, part list, port probe and port
   // list, previous port, "Ready...", Update disabled.

@@ -123,4 +123,12 @@ inline constexpr unsigned kAboutCommandId = 0x0010;
   return (command_id & 0xFFF0u) == kAboutCommandId;
 }
 
+// The window menu's item that opens the production window: an id outside the About box's range.
+inline constexpr std::string_view kProductionMenuText = "&Production...";
+inline constexpr unsigned kProductionCommandId = 0x0030;
+
+[[nodiscard]] constexpr bool OpensProductionWindow(unsigned command_id) {
+  return (command_id & 0xFFF0u) == kProductionCommandId;
+}
+
 }  // namespace velmora

@@ -391,7 +391,8 @@ void MainWindowTest::aboutBox_data() {
   QTest::newRow("command 0x0000") << "0x0000" << QStringList();
   QTest::newRow("F1") << "F1" << about;
   QTest::newRow("context menu") << "menu"
-                                << QStringList({"menu: &About Velmora...", "About Velmora"});
+                                << QStringList(
+                                       {"menu: &About Velmora...|&Production...", "About Velmora"});
 }
 
 void MainWindowTest::aboutBox() {

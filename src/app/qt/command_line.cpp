@@ -6,7 +6,7 @@ namespace velmora::qt {
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: velmora [--help] [--version] [Qt options]\n"
+    "Usage: velmora [--help] [--version] [--production] [Qt options]\n"
     "\n"
     "Velmora: programs 8051-family microcontrollers through their serial boot loader.\n"
     "\n"
@@ -16,8 +16,10 @@ constexpr char kHelp[] =
     "(ComPort.LOG, GUI.LOG) and the ports/ folder are kept in the folder velmora is started in.\n"
     "\n"
     "Options:\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
+    "  --help        print this help and exit\n"
+    "  --version     print the version and exit\n"
+    "  --production  open the production window: a tile per socket of a fixture, Start for\n"
+    "                each round, every chip recorded (its settings in Production.ini)\n"
     "\n"
     "Qt's own options, such as -platform offscreen, are passed on to Qt.\n";
 
@@ -36,6 +38,13 @@ std::optional<int> HandleInfoOptions(int argc, char** argv, std::FILE* out) {
     }
   }
   return std::nullopt;
+}
+
+bool WantsProductionWindow(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--production") return true;
+  }
+  return false;
 }
 
 }  // namespace velmora::qt

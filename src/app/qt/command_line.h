@@ -10,4 +10,7 @@ namespace velmora::qt {
 // other argument is left to Qt (-platform, -style, ...).
 [[nodiscard]] std::optional<int> HandleInfoOptions(int argc, char** argv, std::FILE* out);
 
+// Whether --production asks for the production window instead of the main window.
+[[nodiscard]] bool WantsProductionWindow(int argc, char** argv);
+
 }  // namespace velmora::qt

@@ -2,6 +2,7 @@
 
 #include "app/qt/main_window.h"
 #include "app/qt/pictures.h"
+#include "app/qt/production_window.h"
 #include "serial/com_device.h"
 
 namespace velmora::qt {
@@ -14,7 +15,16 @@ CIspApp::CIspApp(int& argc, char** argv) : QApplication(argc, argv) {
   setWindowIcon(ProgramIcon());
 }
 
-int CIspApp::InitInstance(ProcessSignals& end_signals) {
+int CIspApp::InitInstance(ProcessSignals& end_signals, bool production) {
+  if (production) {
+    ProductionWindow window(Environment{{}, SystemDeviceTable()});
+    end_signals.SetHandler([&window](int signal) { window.PostEndSignal(signal); });
+    window.show();
+    if (!end_signals.First()) exec();
+    end_signals.SetHandler(nullptr);
+    const std::optional<int> signal = end_signals.First();
+    return signal ? ExitStatusForSignal(*signal) : 0;
+  }
   MainWindow window(Environment{{}, SystemDeviceTable()});
   // A signal ends a run as a failed run ends, then the window; the window's own thread does it.
   end_signals.SetHandler([&window](int signal) { window.PostEndSignal(signal); });

@@ -13,9 +13,10 @@ class CIspApp : public QApplication {
  public:
   CIspApp(int& argc, char** argv);
 
-  // Start-up of the main window, then the window until it ends. The program's exit code: 0, or
-  // the status of the end signal (`end_signals`) that closed the window.
-  int InitInstance(ProcessSignals& end_signals);
+  // Start-up of the main window (or the production window), then the window until it ends.
+  // The program's exit code: 0, or the status of the end signal (`end_signals`) that closed
+  // the window.
+  int InitInstance(ProcessSignals& end_signals, bool production = false);
 };
 
 }  // namespace velmora::qt

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   // Before Qt starts threads of its own: they must inherit the blocked end signals.
   velmora::ProcessSignals end_signals;
   velmora::IgnoreBrokenPipes();
+  const bool production = velmora::qt::WantsProductionWindow(argc, argv);
   velmora::qt::CIspApp app(argc, argv);
-  return app.InitInstance(end_signals);
+  return app.InitInstance(end_signals, production);
 }

@@ -15,6 +15,7 @@
 #include "app/qt/code_file_dialog.h"
 #include "app/qt/gui_thread.h"
 #include "app/qt/pictures.h"
+#include "app/qt/production_window.h"
 #include "app/qt/qt_text.h"
 #include "view/window_layout.h"
 
@@ -79,6 +80,14 @@ void MainWindow::CenterOnScreen() {
 }
 
 void MainWindow::OnSysCommand(unsigned command_id) {
+  if (OpensProductionWindow(command_id)) {
+    // A window of its own, beside this one, over the same settings folder.
+    if (!production_) production_ = std::make_unique<ProductionWindow>(logic_.Env());
+    production_->show();
+    production_->raise();
+    production_->activateWindow();
+    return;
+  }
   if (!OpensAboutBox(command_id)) return;
   CAboutDlg about(this);
   about.exec();
@@ -155,7 +164,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   const QAction* about = menu.addAction(ToQString(kAboutMenuText));
-  if (menu.exec(event->globalPos()) == about) OnSysCommand(kAboutCommandId);
+  const QAction* production = menu.addAction(ToQString(kProductionMenuText));
+  const QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == about) OnSysCommand(kAboutCommandId);
+  if (chosen == production) OnSysCommand(kProductionCommandId);
 }
 
 // DialogView --------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "view/dialog_view.h"
 
 namespace velmora::qt {
+
+class ProductionWindow;
 
 // The main window: the control table made into widgets, shown to the shared logic as its
 // DialogView, with the three buttons forwarded to it.
@@ -102,6 +105,8 @@ class MainWindow : public QDialog, public DialogView {
   // The progress bar as the logic sets it; the bar shows the position within the range.
   int progress_upper_ = 0, progress_step_ = 1, progress_pos_ = 0;
   RunThread run_;
+  // Opened from the window menu, and kept until this window goes.
+  std::unique_ptr<ProductionWindow> production_;
 };
 
 }  // namespace velmora::qt

@@ -1,0 +1,563 @@
+#include "app/qt/production_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/port_probe.h"
+#include "app/qt/code_file_dialog.h"
+#include "app/qt/gui_thread.h"
+#include "app/qt/pictures.h"
+#include "app/qt/qt_text.h"
+#include "image/code_image.h"
+#include "isp/part_catalogue.h"
+#include "production/iso_time.h"
+
+namespace velmora::qt {
+namespace {
+
+constexpr int kHistoryColumns = 6;
+
+std::string Text(const QLineEdit* field) {
+  return field->text().trimmed().toStdString();
+}
+
+bool AskToStopAndClose(QWidget* owner) {
+  return QMessageBox::question(owner, QStringLiteral("Production"),
+                               QStringLiteral("A round is running. Stop its chips now and close "
+                                              "the window? They are recorded as aborted.")) ==
+         QMessageBox::Yes;
+}
+
+// What a tile says of a chip that ended.
+QString ChipDetail(const ChipRecord& chip) {
+  switch (chip.result) {
+    case ChipResult::kPass:
+      return chip.serial_number ? QStringLiteral("No. ") + ToQString(chip.serial)
+                                : QStringLiteral("%1 s").arg(chip.duration_s, 0, 'f', 1);
+    case ChipResult::kFail:
+      return ToQString(chip.step) + QStringLiteral(": ") + ToQString(chip.ErrorText());
+    case ChipResult::kAborted:
+      return ToQString(chip.step);
+    case ChipResult::kNoChip:
+      break;
+  }
+  return {};
+}
+
+QString Percent(double fraction) {
+  return QStringLiteral("%1 %").arg(fraction * 100.0, 0, 'f', 1);
+}
+
+}  // namespace
+
+// The engine's calls from the sockets' threads, posted to the window's thread in order.
+class ProductionWindow::SocketEvents : public ProductionObserver {
+ public:
+  explicit SocketEvents(ProductionWindow& window) : window_(window) {}
+
+  void OnSocketState(std::size_t socket, SocketState state) override {
+    PostToWindow(&window_, [this, socket, state] { window_.OnSocketState(socket, state); });
+  }
+  void OnSocketProgress(std::size_t socket, int done, int total) override {
+    PostToWindow(&window_,
+                 [this, socket, done, total] { window_.OnSocketProgress(socket, done, total); });
+  }
+  void OnChipEnded(std::size_t socket, const ChipRecord& chip) override {
+    PostToWindow(&window_, [this, socket, chip] { window_.OnChipEnded(socket, chip); });
+  }
+  void OnSocketSkipped(std::size_t socket, const std::string& why) override {
+    PostToWindow(&window_, [this, socket, why] { window_.OnSocketSkipped(socket, why); });
+  }
+
+ private:
+  ProductionWindow& window_;
+};
+
+ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      environment_(std::move(environment)),
+      choose_file_(AskCodeFile),
+      ask_close_(AskToStopAndClose),
+      events_(std::make_unique<SocketEvents>(*this)) {
+  if (environment_.settings_folder.empty()) {
+    std::error_code error;
+    environment_.settings_folder = std::filesystem::current_path(error);
+  }
+  setWindowTitle(QStringLiteral("Velmora Production"));
+  setWindowIcon(ProgramIcon());
+
+  auto* layout = new QGridLayout(this);
+  panel_ = new QGroupBox(QStringLiteral("Job"), this);
+  auto* panel_layout = new QGridLayout(panel_);
+  BuildPanel(*panel_layout);
+  layout->addWidget(panel_, 0, 0, 2, 1);
+
+  auto* tiles = new QWidget(this);
+  tile_grid_ = new QGridLayout(tiles);
+  layout->addWidget(tiles, 0, 1);
+  layout->addWidget(BuildRoundControls(), 1, 1);
+
+  totals_ = new QLabel(this);
+  status_ = new QLabel(this);
+  status_->setWordWrap(true);
+  layout->addWidget(totals_, 2, 0, 1, 2);
+  layout->addWidget(status_, 3, 0, 1, 2);
+
+  history_ = new QTableWidget(0, kHistoryColumns, this);
+  history_->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Socket"),
+                                       QStringLiteral("Serial"), QStringLiteral("Result"),
+                                       QStringLiteral("Step"), QStringLiteral("Duration")});
+  history_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  history_->setFocusPolicy(Qt::NoFocus);
+  history_->verticalHeader()->hide();
+  history_->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(history_, 4, 0, 1, 2);
+  layout->setColumnStretch(1, 1);
+  layout->setRowStretch(0, 1);
+  layout->setRowStretch(4, 1);
+
+  next_round_.setSingleShot(true);
+  connect(&next_round_, &QTimer::timeout, this, &ProductionWindow::OnStart);
+
+  const ProductionSettings settings = LoadProductionSettings(environment_.settings_folder);
+  ApplySettings(settings);
+  resize(settings.width > 0 ? settings.width : 1000, settings.height > 0 ? settings.height : 700);
+  ShowTotals();
+  UpdateEnabled();
+  qApp->installEventFilter(this);
+}
+
+ProductionWindow::~ProductionWindow() {
+  qApp->removeEventFilter(this);
+  // A round still going posts its end here: the chips stop at once, and an event loop serves
+  // the window's thread until the round has ended.
+  if (RoundRunning()) {
+    session_->Abort();
+    QEventLoop until_round_ends;
+    connect(this, &ProductionWindow::RoundEnded, &until_round_ends, &QEventLoop::quit);
+    until_round_ends.exec();
+  }
+  if (job_state_) job_state_->records->End();
+}
+
+void ProductionWindow::BuildPanel(QGridLayout& layout) {
+  int row = 0;
+  const auto add = [&](const QString& label, QWidget* field) {
+    layout.addWidget(new QLabel(label, panel_), row, 0);
+    layout.addWidget(field, row++, 1);
+  };
+  code_file_ = new QLineEdit(panel_);
+  load_file_ = new QPushButton(QStringLiteral("Load File..."), panel_);
+  connect(load_file_, &QPushButton::clicked, this, &ProductionWindow::OnLoadFile);
+  connect(code_file_, &QLineEdit::editingFinished, this, &ProductionWindow::ShowCodeFile);
+  auto* file_row = new QWidget(panel_);
+  auto* file_layout = new QHBoxLayout(file_row);
+  file_layout->setContentsMargins(0, 0, 0, 0);
+  file_layout->addWidget(code_file_, 1);
+  file_layout->addWidget(load_file_);
+  add(QStringLiteral("Code file:"), file_row);
+  image_info_ = new QLabel(panel_);
+  image_info_->setWordWrap(true);
+  image_info_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout.addWidget(image_info_, row++, 0, 1, 2);
+  format_ = new QComboBox(panel_);
+  format_->addItems({QStringLiteral("auto"), QStringLiteral("hex"), QStringLiteral("bin")});
+  add(QStringLiteral("Format:"), format_);
+  part_ = new QComboBox(panel_);
+  for (const auto& part : PartCatalogue)
+    part_->addItem(ToQString(part.name));
+  add(QStringLiteral("Part:"), part_);
+  sockets_ = new QListWidget(panel_);
+  sockets_->setMaximumHeight(120);
+  add(QStringLiteral("Sockets:"), sockets_);
+  const auto field = [&](const QString& label, const QString& hint) {
+    auto* edit = new QLineEdit(panel_);
+    edit->setPlaceholderText(hint);
+    add(label, edit);
+    return edit;
+  };
+  if (JobRecords::HasDatabases()) {
+    job_ = field(QStringLiteral("Job name:"), QStringLiteral("board-a (numbers chips)"));
+    serial_at_ = field(QStringLiteral("Number at:"), QStringLiteral("0x7FF0"));
+    serial_format_ = field(QStringLiteral("Format:"), QStringLiteral("u32le, bcd:8, ascii:6"));
+    serial_start_ = field(QStringLiteral("First number:"), QStringLiteral("a new job's"));
+    serial_step_ = field(QStringLiteral("Step:"), QStringLiteral("1"));
+    serial_end_ = field(QStringLiteral("Last number:"), QStringLiteral("none"));
+    serial_list_ = field(QStringLiteral("Number list:"), QStringLiteral("a file of MACs"));
+    db_ = field(QStringLiteral("Database:"), QStringLiteral("sqlite:velmora-production.db"));
+  }
+  log_ = field(QStringLiteral("JSON log:"), QStringLiteral("records.jsonl"));
+  layout.setRowStretch(row, 1);
+}
+
+QWidget* ProductionWindow::BuildRoundControls() {
+  auto* controls = new QWidget(this);
+  auto* layout = new QHBoxLayout(controls);
+  start_ = new QPushButton(QStringLiteral("Start"), controls);
+  stop_ = new QPushButton(QStringLiteral("Stop"), controls);
+  QFont large = start_->font();
+  large.setPointSizeF(large.pointSizeF() * 1.5);
+  large.setBold(true);
+  start_->setFont(large);
+  start_->setMinimumHeight(48);
+  stop_->setMinimumHeight(48);
+  connect(start_, &QPushButton::clicked, this, &ProductionWindow::OnStart);
+  connect(stop_, &QPushButton::clicked, this, &ProductionWindow::OnStop);
+  next_auto_ = new QCheckBox(QStringLiteral("Start the next round after"), controls);
+  next_seconds_ = new QDoubleSpinBox(controls);
+  next_seconds_->setRange(0, 3600);
+  next_seconds_->setDecimals(1);
+  next_seconds_->setSuffix(QStringLiteral(" s"));
+  sound_ = new QCheckBox(QStringLiteral("Sound"), controls);
+  // Outside the panel it locks, so that a supervisor can always unlock it.
+  lock_ = new QCheckBox(QStringLiteral("Lock settings"), controls);
+  connect(lock_, &QCheckBox::toggled, this, &ProductionWindow::UpdateEnabled);
+  layout->addWidget(start_, 1);
+  layout->addWidget(stop_);
+  layout->addWidget(next_auto_);
+  layout->addWidget(next_seconds_);
+  layout->addWidget(sound_);
+  layout->addWidget(lock_);
+  return controls;
+}
+
+void ProductionWindow::ApplySettings(const ProductionSettings& settings) {
+  code_file_->setText(ToQString(settings.code_file));
+  const int format = format_->findText(ToQString(settings.format));
+  format_->setCurrentIndex(format >= 0 ? format : 0);
+  const int part = part_->findText(ToQString(settings.part));
+  part_->setCurrentIndex(part >= 0 ? part : DefaultPartIndex);
+  FillSockets(settings.sockets);
+  const auto set = [](QLineEdit* edit, const std::string& text) {
+    if (edit != nullptr) edit->setText(ToQString(text));
+  };
+  set(job_, settings.job);
+  set(serial_at_, settings.serial_at);
+  set(serial_format_, settings.serial_format);
+  set(serial_start_, settings.serial_start);
+  set(serial_step_, settings.serial_step);
+  set(serial_end_, settings.serial_end);
+  set(serial_list_, settings.serial_list);
+  set(db_, settings.db);
+  set(log_, settings.log);
+  lock_->setChecked(settings.locked);
+  next_auto_->setChecked(settings.next_auto);
+  next_seconds_->setValue(settings.next_seconds);
+  sound_->setChecked(settings.sound);
+  if (!settings.code_file.empty()) ShowCodeFile();
+}
+
+// The ports the probe finds, in order, those of the settings checked.
+void ProductionWindow::FillSockets(const std::vector<std::string>& checked) {
+  sockets_->clear();
+  const ComPortMapper mapper(environment_.settings_folder, environment_.default_devices);
+  const ComPortList found = EnumerateComPorts(mapper);
+  for (std::size_t i = 0; i < found.Count(); ++i) {
+    const std::string port(found.rows[i].Shown());
+    auto* item = new QListWidgetItem(ToQString(port), sockets_);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    const bool on = std::find(checked.begin(), checked.end(), port) != checked.end();
+    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+std::vector<ComPortName> ProductionWindow::CheckedPorts() const {
+  std::vector<ComPortName> ports;
+  const ComPortMapper mapper(environment_.settings_folder, environment_.default_devices);
+  const ComPortList found = EnumerateComPorts(mapper);
+  for (int row = 0; row < sockets_->count(); ++row) {
+    if (sockets_->item(row)->checkState() != Qt::Checked) continue;
+    const std::string shown = sockets_->item(row)->text().toStdString();
+    for (std::size_t i = 0; i < found.Count(); ++i)
+      if (found.rows[i].Shown() == shown) ports.push_back(found.rows[i]);
+  }
+  return ports;
+}
+
+ProductionSettings ProductionWindow::PanelSettings() const {
+  ProductionSettings settings;
+  settings.code_file = Text(code_file_);
+  settings.format = format_->currentText().toStdString();
+  settings.part = part_->currentText().toStdString();
+  for (int row = 0; row < sockets_->count(); ++row) {
+    if (sockets_->item(row)->checkState() == Qt::Checked)
+      settings.sockets.push_back(sockets_->item(row)->text().toStdString());
+  }
+  const auto text = [](const QLineEdit* edit) { return edit ? Text(edit) : std::string(); };
+  settings.job = text(job_);
+  settings.serial_at = text(serial_at_);
+  settings.serial_format = text(serial_format_);
+  settings.serial_start = text(serial_start_);
+  settings.serial_step = text(serial_step_);
+  settings.serial_end = text(serial_end_);
+  settings.serial_list = text(serial_list_);
+  settings.db = text(db_);
+  settings.log = text(log_);
+  settings.locked = lock_->isChecked();
+  settings.next_auto = next_auto_->isChecked();
+  settings.next_seconds = next_seconds_->value();
+  settings.sound = sound_->isChecked();
+  settings.width = width();
+  settings.height = height();
+  return settings;
+}
+
+void ProductionWindow::OnLoadFile() {
+  const std::optional<std::string> path = choose_file_(this);
+  if (!path) return;
+  code_file_->setText(QString::fromStdString(*path));
+  ShowCodeFile();
+}
+
+// Size, sum and SHA-256 of the code file, as the main window shows the first two.
+void ProductionWindow::ShowCodeFile() {
+  std::string error;
+  const std::optional<JobIdentity> image =
+      InspectCodeFile(PanelSettings(), environment_.settings_folder, error);
+  if (!image) {
+    image_info_->setText(ToQString(error));
+    return;
+  }
+  image_info_->setText(ToQString(FormatCodeSize(image->image_size)) + QStringLiteral(", sum ") +
+                       ToQString(FormatChecksum(image->image_sum)) + QStringLiteral("\nSHA-256 ") +
+                       ToQString(image->image_sha256));
+}
+
+void ProductionWindow::OnStart() {
+  next_round_.stop();
+  if (RoundRunning() || close_pending_) return;  // a press during a round is dropped
+  if (!JobActive() && !BeginJob()) return;
+  const bool started = session_->Start([this](const RoundEnd& end) { OnRoundOver(end); });
+  if (!started) return;
+  for (SocketTile* tile : tiles_)
+    tile->Show(TileState::kWorking, QStringLiteral("starting"));
+  status_->setText(QStringLiteral("Round %1 running").arg(session_->Rounds() + 1));
+  UpdateEnabled();
+}
+
+// A new job from the panel: its settings kept, its image loaded, its records begun.
+bool ProductionWindow::BeginJob() {
+  SaveSettings();
+  const ProductionSettings settings = PanelSettings();
+  session_.reset();
+  if (job_state_) job_state_->records->End();
+  job_state_.reset();
+  std::string error;
+  std::optional<StartedJob> started = StartJob(
+      settings, CheckedPorts(), environment_.settings_folder, environment_.default_devices, error);
+  if (!started) {
+    status_->setText(ToQString(error));
+    QMessageBox::warning(this, QStringLiteral("Production"), ToQString(error));
+    return false;
+  }
+  job_state_ = std::move(started);
+  BuildTiles(settings.sockets);
+  session_ = std::make_unique<ProductionSession>(
+      *job_state_->job, job_state_->records->Store(), job_state_->records->Ledger(), *events_,
+      [this](std::function<void()> call) { PostToWindow(this, std::move(call)); });
+  history_rows_ = ChipHistory();
+  history_->setRowCount(0);
+  return true;
+}
+
+void ProductionWindow::BuildTiles(const std::vector<std::string>& ports) {
+  for (SocketTile* tile : tiles_)
+    delete tile;
+  tiles_.clear();
+  const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(ports.size()))));
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    auto* tile = new SocketTile(ToQString(ports[i]), this);
+    tile_grid_->addWidget(tile, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+    tiles_.push_back(tile);
+  }
+  socket_states_.assign(ports.size(), SocketState::kIdle);
+}
+
+void ProductionWindow::OnRoundOver(const RoundEnd& end) {
+  ShowTotals();
+  Beep(end.round_tally.failed == 0 && end.round_tally.no_chip == 0);
+  QString said = QStringLiteral("Round %1: %2 passed, %3 failed, %4 no chip")
+                     .arg(end.round)
+                     .arg(end.round_tally.passed)
+                     .arg(end.round_tally.failed)
+                     .arg(end.round_tally.no_chip);
+  if (end.store_error) {
+    EndJob(said +
+           QStringLiteral(". The record of a chip could not be written, so the job "
+                          "ends: ") +
+           ToQString(*end.store_error));
+  } else if (end.numbers_used_up) {
+    EndJob(said + QStringLiteral(". The job's numbers are used up: the job ends."));
+  } else if (session_->Ended()) {
+    EndJob(said + QStringLiteral(". The job has ended."));
+  } else {
+    status_->setText(said + QStringLiteral(". Replace the chips, then press Start."));
+    if (next_auto_->isChecked() && !close_pending_)
+      next_round_.start(static_cast<int>(next_seconds_->value() * 1000));
+  }
+  UpdateEnabled();
+  emit RoundEnded();
+  if (close_pending_) close();
+}
+
+void ProductionWindow::EndJob(const QString& why) {
+  next_round_.stop();
+  status_->setText(why);
+  if (job_state_) job_state_->records->End();
+  UpdateEnabled();
+  emit JobEnded();
+}
+
+void ProductionWindow::OnStop() {
+  next_round_.stop();
+  if (!session_ || session_->Ended()) return;
+  session_->Stop();
+  if (RoundRunning()) {
+    status_->setText(QStringLiteral("Stopping after this round"));
+    UpdateEnabled();
+    return;
+  }
+  EndJob(QStringLiteral("The job has ended."));
+}
+
+void ProductionWindow::UpdateEnabled() {
+  const bool running = RoundRunning();
+  panel_->setEnabled(!lock_->isChecked() && !JobActive());
+  start_->setEnabled(!running && !close_pending_);
+  stop_->setEnabled(JobActive());
+  const bool editable = !lock_->isChecked();
+  next_auto_->setEnabled(editable);
+  next_seconds_->setEnabled(editable);
+  sound_->setEnabled(editable);
+}
+
+void ProductionWindow::ShowTotals() {
+  const Tally totals = session_ ? session_->Totals() : Tally{};
+  QString text = QStringLiteral("Passed %1   Failed %2   No chip %3   Yield %4")
+                     .arg(totals.passed)
+                     .arg(totals.failed)
+                     .arg(totals.no_chip)
+                     .arg(Percent(totals.Yield()));
+  if (const std::optional<double> rate = session_ ? session_->ChipsPerHour() : std::nullopt)
+    text += QStringLiteral("   %1 chips/h").arg(*rate, 0, 'f', 0);
+  totals_->setText(text);
+}
+
+void ProductionWindow::AddHistoryRow(std::size_t socket, const ChipRecord& chip) {
+  history_rows_.Add(socket, chip);
+  history_->insertRow(0);
+  const QString port = socket < tiles_.size() ? ToQString(chip.port) : QString();
+  const QString cells[kHistoryColumns] = {
+      QDateTime::fromMSecsSinceEpoch(
+          std::chrono::duration_cast<std::chrono::milliseconds>(chip.end.time_since_epoch())
+              .count())
+          .toString(QStringLiteral("hh:mm:ss")),
+      port,
+      ToQString(chip.serial),
+      ToQString(ResultName(chip.result)),
+      ToQString(chip.step),
+      QStringLiteral("%1 s").arg(chip.duration_s, 0, 'f', 1)};
+  for (int column = 0; column < kHistoryColumns; ++column)
+    history_->setItem(0, column, new QTableWidgetItem(cells[column]));
+  while (history_->rowCount() > static_cast<int>(ChipHistory::kRows))
+    history_->removeRow(history_->rowCount() - 1);
+}
+
+void ProductionWindow::Beep(bool all_passed) {
+  if (!sound_->isChecked()) return;
+  QApplication::beep();
+  // A round with a failure beeps twice: told apart without looking.
+  if (!all_passed) QTimer::singleShot(300, this, [] { QApplication::beep(); });
+}
+
+void ProductionWindow::SaveSettings() {
+  std::string error;
+  if (!SaveProductionSettings(environment_.settings_folder, PanelSettings(), error))
+    status_->setText(QStringLiteral("The settings could not be saved: ") + ToQString(error));
+}
+
+void ProductionWindow::OnSocketState(std::size_t socket, SocketState state) {
+  if (socket >= tiles_.size()) return;
+  socket_states_[socket] = state;
+  if (state == SocketState::kEnded) return;  // the chip's result follows
+  tiles_[socket]->Show(TileStateOf(state), ToQString(StateName(state)));
+}
+
+void ProductionWindow::OnSocketProgress(std::size_t socket, int done, int total) {
+  if (socket >= tiles_.size()) return;
+  const SocketState state = socket_states_[socket];
+  tiles_[socket]->ShowProgress(
+      ToQString(state == SocketState::kProgramming ? "block" : StateName(state)), done, total);
+}
+
+void ProductionWindow::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
+  if (socket >= tiles_.size() || !session_) return;
+  tiles_[socket]->Show(TileStateOf(chip.result), ChipDetail(chip));
+  tiles_[socket]->ShowCounts(session_->SocketTally(socket));
+  AddHistoryRow(socket, chip);
+  ShowTotals();
+}
+
+void ProductionWindow::OnSocketSkipped(std::size_t socket, const std::string& why) {
+  if (socket >= tiles_.size()) return;
+  tiles_[socket]->Show(TileState::kSkipped, ToQString(why));
+}
+
+void ProductionWindow::PostEndSignal(int) {
+  PostToWindow(this, [this] {
+    ask_close_ = [](QWidget*) { return true; };
+    close();
+  });
+}
+
+void ProductionWindow::closeEvent(QCloseEvent* event) {
+  if (RoundRunning()) {
+    event->ignore();
+    // Asked once: a second close while the chips stop waits for them as the first does.
+    if (close_asked_) return;
+    close_asked_ = true;
+    if (!ask_close_(this)) {
+      close_asked_ = false;
+      return;
+    }
+    close_pending_ = true;
+    next_round_.stop();
+    session_->Abort();
+    status_->setText(QStringLiteral("Stopping the chips, then closing"));
+    UpdateEnabled();
+    return;
+  }
+  SaveSettings();
+  if (job_state_) job_state_->records->End();
+  job_state_.reset();
+  session_.reset();
+  event->accept();
+}
+
+// Space and Enter start a round while the window has the focus, as a footswitch types them;
+// in a field that takes text they are the field's.
+bool ProductionWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return QWidget::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+    return QWidget::eventFilter(watched, event);
+  const bool typing = (qobject_cast<QLineEdit*>(widget) != nullptr ||
+                       qobject_cast<QAbstractSpinBox*>(widget) != nullptr) &&
+                      widget->isEnabled();
+  if (typing) return QWidget::eventFilter(watched, event);
+  OnStart();
+  return true;
+}
+
+}  // namespace velmora::qt
