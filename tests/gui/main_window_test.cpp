@@ -16,6 +16,7 @@
 #include "app/qt/about_dialog.h"
 #include "app/qt/code_file_dialog.h"
 #include "app/qt/dialog_units.h"
+#include "app/qt/production_window.h"
 #include "box_watcher.h"
 #include "ports_folder.h"
 #include "pty_pair.h"
@@ -69,6 +70,7 @@ class MainWindowTest : public QObject {
   void typingInAListClearsItsSelection();
   void aboutBox_data();
   void aboutBox();
+  void productionWindowFromTheMenu();
   void openFileDialog();
   void filtersMatchAnyCase_data();
   void filtersMatchAnyCase();
@@ -393,6 +395,21 @@ void MainWindowTest::aboutBox_data() {
   QTest::newRow("context menu") << "menu"
                                 << QStringList(
                                        {"menu: &About Velmora...|&Production...", "About Velmora"});
+}
+
+// Production... opens the production window beside this one, a window of its own that the main
+// window's modality leaves alone; asked again, it shows the same one.
+void MainWindowTest::productionWindowFromTheMenu() {
+  Start();
+  ui_->window().OnSysCommand(kProductionCommandId);
+  const QList<qt::ProductionWindow*> opened = ui_->window().findChildren<qt::ProductionWindow*>();
+  QCOMPARE(opened.size(), 1);
+  QVERIFY(opened.front()->isVisible());
+  QVERIFY(opened.front()->isWindow());
+  opened.front()->close();
+  ui_->window().OnSysCommand(kProductionCommandId + 3);
+  QCOMPARE(ui_->window().findChildren<qt::ProductionWindow*>(), opened);
+  QVERIFY(opened.front()->isVisible());
 }
 
 void MainWindowTest::aboutBox() {

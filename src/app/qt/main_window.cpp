@@ -82,7 +82,7 @@ void MainWindow::CenterOnScreen() {
 void MainWindow::OnSysCommand(unsigned command_id) {
   if (OpensProductionWindow(command_id)) {
     // A window of its own, beside this one, over the same settings folder.
-    if (!production_) production_ = std::make_unique<ProductionWindow>(logic_.Env());
+    if (production_.isNull()) production_ = new ProductionWindow(logic_.Env(), this);
     production_->show();
     production_->raise();
     production_->activateWindow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,8 +106,9 @@ class MainWindow : public QDialog, public DialogView {
   // The progress bar as the logic sets it; the bar shows the position within the range.
   int progress_upper_ = 0, progress_step_ = 1, progress_pos_ = 0;
   RunThread run_;
-  // Opened from the window menu, and kept until this window goes.
-  std::unique_ptr<ProductionWindow> production_;
+  // Opened from the window menu; a window of this one's, so that this window's modality leaves
+  // it its input, and kept (hidden when closed) until this window goes.
+  QPointer<ProductionWindow> production_;
 };
 
 }  // namespace velmora::qt
