@@ -6,7 +6,7 @@
 
 #include "production/production_observer.h"
 #include "production/socket_state.h"
-#include "view/dialog_view.h"
+#include "view/headless_view.h"
 
 namespace velmora {
 
@@ -14,7 +14,7 @@ namespace velmora {
 // recorded instead of shown; the port list holds the socket's port alone, selected; status and
 // progress changes reach the observer as the socket's state and progress. Used by the socket's
 // thread alone.
-class SocketView : public DialogView {
+class SocketView : public HeadlessView {
  public:
   SocketView(std::size_t socket, ProductionObserver& observer)
       : socket_(socket), observer_(observer) {}
@@ -36,18 +36,8 @@ class SocketView : public DialogView {
   void SetProgressPos(int pos) override;
   void StepProgress() override;
   void ShowDetail(std::string_view detail) override { details_.emplace_back(detail); }
-  void SetPreviousPortText(std::string_view) override {}
-  void SetCodeField(CodeField, std::string_view) override {}
-  void SetBytes(std::span<const std::uint8_t>) override {}
-  void EnableUpdate(bool) override {}
-  void AddPartRow(std::string_view) override {}
-  void SelectPartRow(std::optional<int>) override {}
-  [[nodiscard]] std::optional<int> SelectedPartRow() const override { return std::nullopt; }
-  void AddPortRow(std::string_view) override {}
-  void SelectPortRow(std::optional<int>) override {}
   // The one row of the socket's port list.
   [[nodiscard]] std::optional<int> SelectedPortRow() const override { return 0; }
-  [[nodiscard]] std::optional<std::string> AskCodeFilePath() override { return std::nullopt; }
 
  protected:
   void ShowMessageBox(MessageKind kind, std::string_view text) override;

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 
 #include "app/production/chip_history.h"
@@ -13,6 +11,7 @@
 #include "isp/part_catalogue.h"
 #include "sim/simulator.h"
 #include "support/fake_view.h"
+#include "support/posted_calls.h"
 #include "support/temp_dir.h"
 #include "support/test_image.h"
 
@@ -20,36 +19,6 @@ namespace velmora {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The window's thread as a test sees it: calls posted to it wait until the test runs them.
-class WindowThread {
- public:
-  RunThread::Poster Poster() {
-    return [this](std::function<void()> call) {
-      const std::lock_guard lock(mutex_);
-      calls_.push_back(std::move(call));
-      posted_.notify_all();
-    };
-  }
-  // Runs what is posted until `done` holds; false when it did not within `timeout`.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::seconds timeout = 60s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-      std::unique_lock lock(mutex_);
-      if (!posted_.wait_until(lock, deadline, [this] { return !calls_.empty(); })) return false;
-      const std::function<void()> call = std::move(calls_.front());
-      calls_.pop_front();
-      lock.unlock();
-      call();
-    }
-    return true;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> calls_;
-};
 
 class CountingStore : public RecordStore {
  public:
@@ -111,7 +80,7 @@ class ProductionSessionTest : public ::testing::Test {
   std::unique_ptr<ProductionJob> job_;
   CountingStore store_;
   QuietSockets sockets_;
-  WindowThread window_;
+  testing::PostedCalls window_;
   std::unique_ptr<ProductionSession> session_;
 };
 
@@ -121,7 +90,7 @@ TEST_F(ProductionSessionTest, RoundsRunOneAtATimeAndAStartDuringOneIsDropped) {
     EXPECT_TRUE(session_->RoundRunning());
     // Pressed again while the chips are being programmed: nothing is queued.
     EXPECT_FALSE(session_->Start([](const RoundEnd&) { ADD_FAILURE() << "a second round"; }));
-    ASSERT_TRUE(window_.RunUntil([&] { return end->has_value(); }));
+    ASSERT_TRUE(window_.RunUntil([&] { return end->has_value(); }, 60s));
     EXPECT_FALSE(session_->RoundRunning());
     EXPECT_EQ((*end)->round, round);
     EXPECT_EQ((*end)->round_tally.passed, 3u);
@@ -137,7 +106,7 @@ TEST_F(ProductionSessionTest, StopEndsTheJobAfterTheRoundInProgress) {
   EXPECT_FALSE(session_->ChipsPerHour().has_value());
   const auto end = StartRound();
   session_->Stop();
-  ASSERT_TRUE(window_.RunUntil([&] { return end->has_value(); }));
+  ASSERT_TRUE(window_.RunUntil([&] { return end->has_value(); }, 60s));
   EXPECT_EQ((*end)->round_tally.passed, 3u) << "the round ran to its end";
   EXPECT_TRUE(session_->Ended());
   EXPECT_FALSE(session_->Start([](const RoundEnd&) {}));

@@ -3,45 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
 #include <future>
 #include <mutex>
+
+#include "support/posted_calls.h"
 
 namespace velmora {
 namespace {
 
-// The window's thread as the test's own: posted calls wait in a queue until the test runs them.
-class PostedCalls {
- public:
-  RunThread::Poster Poster() {
-    return [this](std::function<void()> call) {
-      const std::lock_guard lock(mutex_);
-      calls_.push_back(std::move(call));
-      posted_.notify_all();
-    };
-  }
-  // Runs the next posted call, once there is one.
-  void RunNext() {
-    std::function<void()> call;
-    {
-      std::unique_lock lock(mutex_);
-      posted_.wait(lock, [this] { return !calls_.empty(); });
-      call = std::move(calls_.front());
-      calls_.pop_front();
-    }
-    call();
-  }
-  [[nodiscard]] std::size_t Waiting() {
-    const std::lock_guard lock(mutex_);
-    return calls_.size();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> calls_;
-};
+using testing::PostedCalls;
 
 TEST(RunThread, WorksOnItsOwnThreadAndEndsOnTheWindowsThread) {
   PostedCalls window;

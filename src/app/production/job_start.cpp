@@ -4,30 +4,15 @@
 
 #include "image/code_image.h"
 #include "isp/part_catalogue.h"
+#include "view/headless_view.h"
 
 namespace velmora {
 namespace {
 
 // The boxes and detail lines a job's load would have shown, to be shown as one message.
-class BoxRecorder : public DialogView {
+class BoxRecorder : public HeadlessView {
  public:
-  void SetStatus(std::string_view) override {}
-  void SetProgressRange(std::uint16_t) override {}
-  void SetProgressStep(int) override {}
-  void SetProgressPos(int) override {}
-  void StepProgress() override {}
   void ShowDetail(std::string_view detail) override { Add(detail); }
-  void SetPreviousPortText(std::string_view) override {}
-  void SetCodeField(CodeField, std::string_view) override {}
-  void SetBytes(std::span<const std::uint8_t>) override {}
-  void EnableUpdate(bool) override {}
-  void AddPartRow(std::string_view) override {}
-  void SelectPartRow(std::optional<int>) override {}
-  [[nodiscard]] std::optional<int> SelectedPartRow() const override { return std::nullopt; }
-  void AddPortRow(std::string_view) override {}
-  void SelectPortRow(std::optional<int>) override {}
-  [[nodiscard]] std::optional<int> SelectedPortRow() const override { return std::nullopt; }
-  [[nodiscard]] std::optional<std::string> AskCodeFilePath() override { return std::nullopt; }
   void ShowMessageBox(MessageKind, std::string_view text) override { Add(text); }
 
   [[nodiscard]] const std::string& Text() const { return text_; }
