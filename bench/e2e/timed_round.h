@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ class RoundFixture {
   [[nodiscard]] const std::string& Error() const { return error_; }
   // The next round, timed, and every socket's outcome checked against its chip.
   [[nodiscard]] TimedRound Run();
+  // The settings folder: ports/COM1... lead to the chips, code.bin is the job's image.
+  [[nodiscard]] const std::filesystem::path& Folder() const { return folder_.path(); }
 
  private:
   [[nodiscard]] bool StartChips(const RoundSetup& setup, std::vector<ComPortName>& ports);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <atomic>
 #include <cmath>
 
 #include "app/port_probe.h"
@@ -67,10 +68,21 @@ class ProductionWindow::SocketEvents : public ProductionObserver {
   void OnSocketState(std::size_t socket, SocketState state) override {
     PostToWindow(&window_, [this, socket, state] { window_.OnSocketState(socket, state); });
   }
+  // Thousands a round: only the latest counts, so a socket posts again only once the window
+  // has taken its last one.
   void OnSocketProgress(std::size_t socket, int done, int total) override {
-    PostToWindow(&window_,
-                 [this, socket, done, total] { window_.OnSocketProgress(socket, done, total); });
+    Progress& progress = progress_[socket];
+    progress.done.store(done);
+    progress.total.store(total);
+    if (progress.pending.exchange(true)) return;
+    PostToWindow(&window_, [this, socket] {
+      Progress& latest = progress_[socket];
+      latest.pending.store(false);
+      window_.OnSocketProgress(socket, latest.done.load(), latest.total.load());
+    });
   }
+  // Before a job's first round, one slot per socket.
+  void Resize(std::size_t sockets) { progress_ = std::vector<Progress>(sockets); }
   void OnChipEnded(std::size_t socket, const ChipRecord& chip) override {
     PostToWindow(&window_, [this, socket, chip] { window_.OnChipEnded(socket, chip); });
   }
@@ -79,7 +91,14 @@ class ProductionWindow::SocketEvents : public ProductionObserver {
   }
 
  private:
+  struct Progress {
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+    std::atomic<bool> pending{false};
+  };
+
   ProductionWindow& window_;
+  std::vector<Progress> progress_;
 };
 
 ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
@@ -361,6 +380,7 @@ bool ProductionWindow::BeginJob() {
   }
   job_state_ = std::move(started);
   BuildTiles(settings.sockets);
+  events_->Resize(settings.sockets.size());
   session_ = std::make_unique<ProductionSession>(
       *job_state_->job, job_state_->records->Store(), job_state_->records->Ledger(), *events_,
       [this](std::function<void()> call) { PostToWindow(this, std::move(call)); });

@@ -7,8 +7,8 @@
 namespace velmora::qt {
 namespace {
 
-QString CssColour(Rgb colour) {
-  return QStringLiteral("rgb(%1,%2,%3)").arg(colour.red).arg(colour.green).arg(colour.blue);
+QColor ColourOf(Rgb colour) {
+  return QColor(colour.red, colour.green, colour.blue);
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ SocketTile::SocketTile(const QString& port, QWidget* parent) : QFrame(parent) {
   layout->addWidget(port_);
 
   area_ = new QFrame(this);
-  area_->setObjectName(QStringLiteral("stateArea"));
+  area_->setAutoFillBackground(true);
   area_->setMinimumHeight(90);
   auto* inside = new QVBoxLayout(area_);
   state_label_ = new QLabel(area_);
@@ -36,6 +36,9 @@ SocketTile::SocketTile(const QString& port, QWidget* parent) : QFrame(parent) {
   detail_ = new QLabel(area_);
   detail_->setAlignment(Qt::AlignCenter);
   detail_->setWordWrap(true);
+  // A text that changes with every block must not lay the window out again each time.
+  detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  detail_->setMinimumHeight(2 * detail_->fontMetrics().height());
   progress_ = new QProgressBar(area_);
   progress_->setTextVisible(true);
   inside->addWidget(state_label_);
@@ -44,20 +47,28 @@ SocketTile::SocketTile(const QString& port, QWidget* parent) : QFrame(parent) {
   layout->addWidget(area_, 1);
 
   counts_ = new QLabel(this);
+  counts_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   layout->addWidget(counts_);
+  Paint(TileState::kIdle);
   Show(TileState::kIdle, {});
   ShowCounts({});
 }
 
 void SocketTile::Show(TileState state, const QString& detail) {
+  if (state != state_) Paint(state);
+  detail_->setText(detail);
+}
+
+// The tile's own colours, set on the area alone (the desktop's theme keeps the rest), and only
+// when its state changes: a new palette repaints the area and its labels.
+void SocketTile::Paint(TileState state) {
   state_ = state;
   const TileLook look = LookOf(state);
-  // The tile's own colours, set on the area alone: the desktop's theme keeps the rest.
-  area_->setStyleSheet(QStringLiteral("#stateArea { background-color: %1; border-radius: 4px; }"
-                                      "#stateArea QLabel { color: %2; }")
-                           .arg(CssColour(look.background), CssColour(look.text)));
+  QPalette palette = area_->palette();
+  palette.setColor(QPalette::Window, ColourOf(look.background));
+  palette.setColor(QPalette::WindowText, ColourOf(look.text));
+  area_->setPalette(palette);
   state_label_->setText(ToQString(look.symbol) + QLatin1Char(' ') + ToQString(look.word));
-  detail_->setText(detail);
   progress_->setVisible(state == TileState::kWorking);
   if (state != TileState::kWorking) progress_->reset();
 }

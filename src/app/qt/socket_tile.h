@@ -30,6 +30,8 @@ class SocketTile : public QFrame {
   [[nodiscard]] QString CountsText() const;
 
  private:
+  void Paint(TileState state);
+
   TileState state_ = TileState::kIdle;
   QLabel* port_ = nullptr;
   QFrame* area_ = nullptr;
