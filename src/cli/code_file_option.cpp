@@ -18,7 +18,7 @@ CodeFileChoice ChooseCodeFile(const std::string& file, const std::string& format
   const std::filesystem::path full = std::filesystem::absolute(PathFromUtf8(file), ignored);
   CodeFileChoice choice;
   choice.full_path = full.empty() ? file : Utf8FromPath(full.lexically_normal());
-  choice.is_hex = format == "auto" ? IsHexFileName(choice.full_path) : format == "hex";
+  choice.is_hex = ReadsAsHex(format, choice.full_path);
   return choice;
 }
 

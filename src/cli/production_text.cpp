@@ -3,25 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/text_format.h"
+
 namespace velmora::cli {
 namespace {
 
 constexpr int kBarWidth = 20;
 
-std::string Format(const char* format, auto... values) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
-
 std::string Bar(int done, int total) {
   const int filled = total <= 0 ? 0 : std::clamp(done, 0, total) * kBarWidth / total;
   return "[" + std::string(static_cast<std::size_t>(filled), '#') +
          std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "]";
-}
-
-std::string Percent(double fraction) {
-  return Format("%.1f %%", fraction * 100.0);
 }
 
 // What the socket does now, after its port and state.

@@ -3,19 +3,11 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cli/text_format.h"
 #include "image/code_image.h"
 
 namespace velmora::cli {
 namespace {
-
-std::string Format(const char* format, auto... values) {
-  const int size = std::snprintf(nullptr, 0, format, values...);
-  if (size <= 0) return {};
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), format, values...);
-  text.pop_back();
-  return text;
-}
 
 std::string Trimmed(std::string line) {
   while (!line.empty() && line.back() == ' ')
@@ -29,10 +21,6 @@ std::string ShortTime(const std::string& iso) {
   std::string text = iso.substr(0, 19);
   text[10] = ' ';
   return text;
-}
-
-std::string Percent(double fraction) {
-  return Format("%.1f %%", fraction * 100.0);
 }
 
 std::string Steps(const PortReport& port) {

@@ -18,6 +18,10 @@ bool IsHexFileName(std::string_view path) {
   return ext.size() >= 3 && is(0, 'h') && is(1, 'e') && is(2, 'x');
 }
 
+bool ReadsAsHex(std::string_view format, std::string_view path) {
+  return format == "auto" ? IsHexFileName(path) : format == "hex";
+}
+
 std::uint32_t SumBytes(std::span<const std::uint8_t> bytes) {
   return std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0},
                          [](std::uint32_t sum, std::uint8_t b) { return sum + b; });

@@ -27,6 +27,9 @@ struct CodeImage {
 // A file counts as Intel HEX when the text after the last '.' of its name begins with h, e, x in
 // any case (.hex, .HEX2, .hexa); everything else (.bin, .ihx, no extension) is raw binary.
 [[nodiscard]] bool IsHexFileName(std::string_view path);
+// Whether a code file is read as Intel HEX when its format is chosen as "hex", "bin" or "auto"
+// (by its name, as above).
+[[nodiscard]] bool ReadsAsHex(std::string_view format, std::string_view path);
 
 // Sum of the bytes, each 0 to 255, modulo 2^32.
 [[nodiscard]] std::uint32_t SumBytes(std::span<const std::uint8_t> bytes);

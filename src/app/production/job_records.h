@@ -45,7 +45,11 @@ class JobRecords {
   [[nodiscard]] bool Begin(const JobIdentity& job, const std::optional<SerialRule>& rule,
                            const std::filesystem::path& folder, std::string& error,
                            Problem& problem);
-  void End();
+  // The job's end in its records, once: a window may end a job and later close.
+  void End() {
+    if (store_ != nullptr && !ended_) store_->EndJob();
+    ended_ = true;
+  }
 
   [[nodiscard]] RecordStore& Store() { return *store_; }
   // Where the numbers come from; none for a job without them.
@@ -61,6 +65,7 @@ class JobRecords {
   RecordStore* store_ = nullptr;
   SerialLedger* ledger_ = nullptr;
   std::string where_;
+  bool ended_ = false;
 };
 
 }  // namespace velmora

@@ -65,8 +65,4 @@ bool JobRecords::Begin(const JobIdentity& job, const std::optional<SerialRule>& 
   return true;
 }
 
-void JobRecords::End() {
-  if (store_) store_->EndJob();
-}
-
 }  // namespace velmora

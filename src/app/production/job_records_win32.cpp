@@ -44,8 +44,4 @@ bool JobRecords::Begin(const JobIdentity& job, const std::optional<SerialRule>&,
   return begun;
 }
 
-void JobRecords::End() {
-  if (store_) store_->EndJob();
-}
-
 }  // namespace velmora

@@ -49,11 +49,6 @@ std::optional<std::size_t> PanelPart(const ProductionSettings& settings, std::st
   return part;
 }
 
-bool PanelIsHex(const ProductionSettings& settings) {
-  return settings.format == "hex" ||
-         (settings.format != "bin" && IsHexFileName(settings.code_file));
-}
-
 }  // namespace
 
 std::optional<JobIdentity> InspectCodeFile(const ProductionSettings& settings,
@@ -61,8 +56,14 @@ std::optional<JobIdentity> InspectCodeFile(const ProductionSettings& settings,
                                            std::string& error) {
   const std::optional<std::size_t> part = PanelPart(settings, error);
   if (!part) return std::nullopt;
-  const JobSettings job{
-      settings.code_file, PanelIsHex(settings), *part, {}, std::nullopt, folder, {}, std::nullopt};
+  const JobSettings job{settings.code_file,
+                        ReadsAsHex(settings.format, settings.code_file),
+                        *part,
+                        {},
+                        std::nullopt,
+                        folder,
+                        {},
+                        std::nullopt};
   BoxRecorder boxes;
   const std::unique_ptr<ProductionJob> loaded = ProductionJob::Load(job, boxes);
   if (!loaded) {
@@ -106,7 +107,7 @@ std::optional<StartedJob> StartJob(const ProductionSettings& settings,
   if (problem != JobRecords::Problem::kNone) return std::nullopt;
   // 2. The image, loaded and checked once.
   JobSettings job{settings.code_file,
-                  PanelIsHex(settings),
+                  ReadsAsHex(settings.format, settings.code_file),
                   *part,
                   ports,
                   std::nullopt,

@@ -280,8 +280,9 @@ void ProductionWindow::FillSockets(const std::vector<std::string>& checked) {
   sockets_->clear();
   const ComPortMapper mapper(environment_.settings_folder, environment_.default_devices);
   const ComPortList found = EnumerateComPorts(mapper);
-  for (std::size_t i = 0; i < found.Count(); ++i) {
-    const std::string port(found.rows[i].Shown());
+  found_ports_.assign(found.rows.begin(), found.rows.begin() + found.Count());
+  for (const ComPortName& name : found_ports_) {
+    const std::string port(name.Shown());
     auto* item = new QListWidgetItem(ToQString(port), sockets_);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     const bool on = std::find(checked.begin(), checked.end(), port) != checked.end();
@@ -289,15 +290,12 @@ void ProductionWindow::FillSockets(const std::vector<std::string>& checked) {
   }
 }
 
+// The checked rows' ports, as the probe found them when the list was filled.
 std::vector<ComPortName> ProductionWindow::CheckedPorts() const {
   std::vector<ComPortName> ports;
-  const ComPortMapper mapper(environment_.settings_folder, environment_.default_devices);
-  const ComPortList found = EnumerateComPorts(mapper);
   for (int row = 0; row < sockets_->count(); ++row) {
-    if (sockets_->item(row)->checkState() != Qt::Checked) continue;
-    const std::string shown = sockets_->item(row)->text().toStdString();
-    for (std::size_t i = 0; i < found.Count(); ++i)
-      if (found.rows[i].Shown() == shown) ports.push_back(found.rows[i]);
+    if (sockets_->item(row)->checkState() == Qt::Checked)
+      ports.push_back(found_ports_[static_cast<std::size_t>(row)]);
   }
   return ports;
 }
@@ -475,21 +473,20 @@ void ProductionWindow::ShowTotals() {
 void ProductionWindow::AddHistoryRow(std::size_t socket, const ChipRecord& chip) {
   history_rows_.Add(socket, chip);
   history_->insertRow(0);
-  const QString port = socket < tiles_.size() ? ToQString(chip.port) : QString();
   const QString cells[kHistoryColumns] = {
       QDateTime::fromMSecsSinceEpoch(
           std::chrono::duration_cast<std::chrono::milliseconds>(chip.end.time_since_epoch())
               .count())
           .toString(QStringLiteral("hh:mm:ss")),
-      port,
+      ToQString(chip.port),
       ToQString(chip.serial),
       ToQString(ResultName(chip.result)),
       ToQString(chip.step),
       QStringLiteral("%1 s").arg(chip.duration_s, 0, 'f', 1)};
   for (int column = 0; column < kHistoryColumns; ++column)
     history_->setItem(0, column, new QTableWidgetItem(cells[column]));
-  while (history_->rowCount() > static_cast<int>(ChipHistory::kRows))
-    history_->removeRow(history_->rowCount() - 1);
+  // The table holds the history's rows: the oldest beyond its last go.
+  history_->setRowCount(static_cast<int>(history_rows_.Rows().size()));
 }
 
 void ProductionWindow::Beep(bool all_passed) {

@@ -136,6 +136,7 @@ class ProductionWindow : public QWidget {
   QTableWidget* history_ = nullptr;
   QTimer next_round_;
 
+  std::vector<ComPortName> found_ports_;  // the socket list's rows, in order
   std::vector<SocketTile*> tiles_;
   std::vector<SocketState> socket_states_;
   std::unique_ptr<SocketEvents> events_;
