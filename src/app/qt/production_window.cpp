@@ -397,6 +397,11 @@ void ProductionWindow::BuildTiles(const std::vector<std::string>& ports) {
     tile_grid_->addWidget(tile, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
     tiles_.push_back(tile);
   }
+  // Every tile as wide and as tall as the others, whatever its texts: they say nothing of size.
+  for (int column = 0; column < tile_grid_->columnCount(); ++column)
+    tile_grid_->setColumnStretch(column, column < columns ? 1 : 0);
+  for (int row = 0; row < tile_grid_->rowCount(); ++row)
+    tile_grid_->setRowStretch(row, 1);
   socket_states_.assign(ports.size(), SocketState::kIdle);
 }
 

@@ -15,6 +15,7 @@ QColor ColourOf(Rgb colour) {
 
 SocketTile::SocketTile(const QString& port, QWidget* parent) : QFrame(parent) {
   setFrameShape(QFrame::StyledPanel);
+  setMinimumWidth(fontMetrics().averageCharWidth() * 28);
   auto* layout = new QVBoxLayout(this);
   port_ = new QLabel(port, this);
   QFont bold = port_->font();
