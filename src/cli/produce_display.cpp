@@ -1,8 +1,7 @@
 #include "cli/produce_display.h"
 
-#include <ctime>
-
 #include "cli/production_text.h"
+#include "production/iso_time.h"
 #include "production/production_texts.h"
 
 namespace velmora::cli {
@@ -15,20 +14,6 @@ constexpr std::chrono::milliseconds kIdleWake(200);
 
 constexpr const char* kStopNotice =
     "Stopping after this round (Ctrl-C again to stop the chips in progress at once)";
-
-// "18:20:07": the local time, before a plain line.
-std::string Clock() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
 
 }  // namespace
 
@@ -187,7 +172,7 @@ std::string ProduceDisplay::Compose() {
   std::string text;
   if (!live_) {
     for (const std::string& line : lines_)
-      text += "[" + Clock() + "] " + line + "\n";
+      text += "[" + LocalClock(std::chrono::system_clock::now()) + "] " + line + "\n";
     lines_.clear();
     return text;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/text_format.h"
+#include "production/text_format.h"
 
 namespace velmora::cli {
 namespace {

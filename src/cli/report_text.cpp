@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "cli/text_format.h"
+#include "production/text_format.h"
 #include "image/code_image.h"
 
 namespace velmora::cli {

@@ -10,108 +10,42 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QVBoxLayout>
-#include <atomic>
 #include <cmath>
 
 #include "app/port_probe.h"
+#include "app/production/window_texts.h"
 #include "app/qt/code_file_dialog.h"
 #include "app/qt/gui_thread.h"
 #include "app/qt/pictures.h"
 #include "app/qt/qt_text.h"
 #include "image/code_image.h"
 #include "isp/part_catalogue.h"
-#include "production/iso_time.h"
 
 namespace velmora::qt {
 namespace {
-
-constexpr int kHistoryColumns = 6;
 
 std::string Text(const QLineEdit* field) {
   return field->text().trimmed().toStdString();
 }
 
 bool AskToStopAndClose(QWidget* owner) {
-  return QMessageBox::question(owner, QStringLiteral("Production"),
-                               QStringLiteral("A round is running. Stop its chips now and close "
-                                              "the window? They are recorded as aborted.")) ==
-         QMessageBox::Yes;
-}
-
-// What a tile says of a chip that ended.
-QString ChipDetail(const ChipRecord& chip) {
-  switch (chip.result) {
-    case ChipResult::kPass:
-      return chip.serial_number ? QStringLiteral("No. ") + ToQString(chip.serial)
-                                : QStringLiteral("%1 s").arg(chip.duration_s, 0, 'f', 1);
-    case ChipResult::kFail:
-      return ToQString(chip.step) + QStringLiteral(": ") + ToQString(chip.ErrorText());
-    case ChipResult::kAborted:
-      return ToQString(chip.step);
-    case ChipResult::kNoChip:
-      break;
-  }
-  return {};
-}
-
-QString Percent(double fraction) {
-  return QStringLiteral("%1 %").arg(fraction * 100.0, 0, 'f', 1);
+  return QMessageBox::question(owner, ToQString(kProductionBoxCaption),
+                               ToQString(kAskStopAndClose)) == QMessageBox::Yes;
 }
 
 }  // namespace
-
-// The engine's calls from the sockets' threads, posted to the window's thread in order.
-class ProductionWindow::SocketEvents : public ProductionObserver {
- public:
-  explicit SocketEvents(ProductionWindow& window) : window_(window) {}
-
-  void OnSocketState(std::size_t socket, SocketState state) override {
-    PostToWindow(&window_, [this, socket, state] { window_.OnSocketState(socket, state); });
-  }
-  // Thousands a round: only the latest counts, so a socket posts again only once the window
-  // has taken its last one.
-  void OnSocketProgress(std::size_t socket, int done, int total) override {
-    Progress& progress = progress_[socket];
-    progress.done.store(done);
-    progress.total.store(total);
-    if (progress.pending.exchange(true)) return;
-    PostToWindow(&window_, [this, socket] {
-      Progress& latest = progress_[socket];
-      latest.pending.store(false);
-      window_.OnSocketProgress(socket, latest.done.load(), latest.total.load());
-    });
-  }
-  // Before a job's first round, one slot per socket.
-  void Resize(std::size_t sockets) { progress_ = std::vector<Progress>(sockets); }
-  void OnChipEnded(std::size_t socket, const ChipRecord& chip) override {
-    PostToWindow(&window_, [this, socket, chip] { window_.OnChipEnded(socket, chip); });
-  }
-  void OnSocketSkipped(std::size_t socket, const std::string& why) override {
-    PostToWindow(&window_, [this, socket, why] { window_.OnSocketSkipped(socket, why); });
-  }
-
- private:
-  struct Progress {
-    std::atomic<int> done{0};
-    std::atomic<int> total{0};
-    std::atomic<bool> pending{false};
-  };
-
-  ProductionWindow& window_;
-  std::vector<Progress> progress_;
-};
 
 ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window),
       environment_(std::move(environment)),
       choose_file_(AskCodeFile),
       ask_close_(AskToStopAndClose),
-      events_(std::make_unique<SocketEvents>(*this)) {
+      events_([this](std::function<void()> call) { PostToWindow(this, std::move(call)); }, *this) {
   if (environment_.settings_folder.empty()) {
     std::error_code error;
     environment_.settings_folder = std::filesystem::current_path(error);
   }
-  setWindowTitle(QStringLiteral("Velmora Production"));
+  setWindowTitle(ToQString(kProductionTitle));
   setWindowIcon(ProgramIcon());
 
   auto* layout = new QGridLayout(this);
@@ -131,10 +65,11 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
   layout->addWidget(totals_, 2, 0, 1, 2);
   layout->addWidget(status_, 3, 0, 1, 2);
 
-  history_ = new QTableWidget(0, kHistoryColumns, this);
-  history_->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Socket"),
-                                       QStringLiteral("Serial"), QStringLiteral("Result"),
-                                       QStringLiteral("Step"), QStringLiteral("Duration")});
+  history_ = new QTableWidget(0, static_cast<int>(kHistoryColumns), this);
+  QStringList headers;
+  for (const std::string_view header : kHistoryHeaders)
+    headers << ToQString(header);
+  history_->setHorizontalHeaderLabels(headers);
   history_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   history_->setFocusPolicy(Qt::NoFocus);
   history_->verticalHeader()->hide();
@@ -344,9 +279,7 @@ void ProductionWindow::ShowCodeFile() {
     image_info_->setText(ToQString(error));
     return;
   }
-  image_info_->setText(ToQString(FormatCodeSize(image->image_size)) + QStringLiteral(", sum ") +
-                       ToQString(FormatChecksum(image->image_sum)) + QStringLiteral("\nSHA-256 ") +
-                       ToQString(image->image_sha256));
+  image_info_->setText(ToQString(ImageInfoText(*image)));
 }
 
 void ProductionWindow::OnStart() {
@@ -356,8 +289,8 @@ void ProductionWindow::OnStart() {
   const bool started = session_->Start([this](const RoundEnd& end) { OnRoundOver(end); });
   if (!started) return;
   for (SocketTile* tile : tiles_)
-    tile->Show(TileState::kWorking, QStringLiteral("starting"));
-  status_->setText(QStringLiteral("Round %1 running").arg(session_->Rounds() + 1));
+    tile->Show(TileState::kWorking, ToQString(kStarting));
+  status_->setText(ToQString(RoundRunningText(session_->Rounds() + 1)));
   UpdateEnabled();
 }
 
@@ -373,14 +306,14 @@ bool ProductionWindow::BeginJob() {
       settings, CheckedPorts(), environment_.settings_folder, environment_.default_devices, error);
   if (!started) {
     status_->setText(ToQString(error));
-    QMessageBox::warning(this, QStringLiteral("Production"), ToQString(error));
+    QMessageBox::warning(this, ToQString(kProductionBoxCaption), ToQString(error));
     return false;
   }
   job_state_ = std::move(started);
   BuildTiles(settings.sockets);
-  events_->Resize(settings.sockets.size());
+  events_.Resize(settings.sockets.size());
   session_ = std::make_unique<ProductionSession>(
-      *job_state_->job, job_state_->records->Store(), job_state_->records->Ledger(), *events_,
+      *job_state_->job, job_state_->records->Store(), job_state_->records->Ledger(), events_,
       [this](std::function<void()> call) { PostToWindow(this, std::move(call)); });
   history_rows_ = ChipHistory();
   history_->setRowCount(0);
@@ -408,22 +341,11 @@ void ProductionWindow::BuildTiles(const std::vector<std::string>& ports) {
 void ProductionWindow::OnRoundOver(const RoundEnd& end) {
   ShowTotals();
   Beep(end.round_tally.failed == 0 && end.round_tally.no_chip == 0);
-  QString said = QStringLiteral("Round %1: %2 passed, %3 failed, %4 no chip")
-                     .arg(end.round)
-                     .arg(end.round_tally.passed)
-                     .arg(end.round_tally.failed)
-                     .arg(end.round_tally.no_chip);
-  if (end.store_error) {
-    EndJob(said +
-           QStringLiteral(". The record of a chip could not be written, so the job "
-                          "ends: ") +
-           ToQString(*end.store_error));
-  } else if (end.numbers_used_up) {
-    EndJob(said + QStringLiteral(". The job's numbers are used up: the job ends."));
-  } else if (session_->Ended()) {
-    EndJob(said + QStringLiteral(". The job has ended."));
+  const RoundSaying said = SayRoundEnd(end, session_->Ended());
+  if (said.job_ended) {
+    EndJob(ToQString(said.text));
   } else {
-    status_->setText(said + QStringLiteral(". Replace the chips, then press Start."));
+    status_->setText(ToQString(said.text));
     if (next_auto_->isChecked() && !close_pending_)
       next_round_.start(static_cast<int>(next_seconds_->value() * 1000));
   }
@@ -445,11 +367,11 @@ void ProductionWindow::OnStop() {
   if (!session_ || session_->Ended()) return;
   session_->Stop();
   if (RoundRunning()) {
-    status_->setText(QStringLiteral("Stopping after this round"));
+    status_->setText(ToQString(kStoppingAfterRound));
     UpdateEnabled();
     return;
   }
-  EndJob(QStringLiteral("The job has ended."));
+  EndJob(ToQString(kJobHasEnded));
 }
 
 void ProductionWindow::UpdateEnabled() {
@@ -465,31 +387,16 @@ void ProductionWindow::UpdateEnabled() {
 
 void ProductionWindow::ShowTotals() {
   const Tally totals = session_ ? session_->Totals() : Tally{};
-  QString text = QStringLiteral("Passed %1   Failed %2   No chip %3   Yield %4")
-                     .arg(totals.passed)
-                     .arg(totals.failed)
-                     .arg(totals.no_chip)
-                     .arg(Percent(totals.Yield()));
-  if (const std::optional<double> rate = session_ ? session_->ChipsPerHour() : std::nullopt)
-    text += QStringLiteral("   %1 chips/h").arg(*rate, 0, 'f', 0);
-  totals_->setText(text);
+  totals_->setText(
+      ToQString(TotalsText(totals, session_ ? session_->ChipsPerHour() : std::nullopt)));
 }
 
 void ProductionWindow::AddHistoryRow(std::size_t socket, const ChipRecord& chip) {
   history_rows_.Add(socket, chip);
   history_->insertRow(0);
-  const QString cells[kHistoryColumns] = {
-      QDateTime::fromMSecsSinceEpoch(
-          std::chrono::duration_cast<std::chrono::milliseconds>(chip.end.time_since_epoch())
-              .count())
-          .toString(QStringLiteral("hh:mm:ss")),
-      ToQString(chip.port),
-      ToQString(chip.serial),
-      ToQString(ResultName(chip.result)),
-      ToQString(chip.step),
-      QStringLiteral("%1 s").arg(chip.duration_s, 0, 'f', 1)};
-  for (int column = 0; column < kHistoryColumns; ++column)
-    history_->setItem(0, column, new QTableWidgetItem(cells[column]));
+  const std::array<std::string, kHistoryColumns> cells = HistoryCells(chip);
+  for (std::size_t column = 0; column < kHistoryColumns; ++column)
+    history_->setItem(0, static_cast<int>(column), new QTableWidgetItem(ToQString(cells[column])));
   // The table holds the history's rows: the oldest beyond its last go.
   history_->setRowCount(static_cast<int>(history_rows_.Rows().size()));
 }
@@ -504,7 +411,7 @@ void ProductionWindow::Beep(bool all_passed) {
 void ProductionWindow::SaveSettings() {
   std::string error;
   if (!SaveProductionSettings(environment_.settings_folder, PanelSettings(), error))
-    status_->setText(QStringLiteral("The settings could not be saved: ") + ToQString(error));
+    status_->setText(ToQString(std::string(kSettingsNotSaved) + error));
 }
 
 void ProductionWindow::OnSocketState(std::size_t socket, SocketState state) {
@@ -517,13 +424,12 @@ void ProductionWindow::OnSocketState(std::size_t socket, SocketState state) {
 void ProductionWindow::OnSocketProgress(std::size_t socket, int done, int total) {
   if (socket >= tiles_.size()) return;
   const SocketState state = socket_states_[socket];
-  tiles_[socket]->ShowProgress(
-      ToQString(state == SocketState::kProgramming ? "block" : StateName(state)), done, total);
+  tiles_[socket]->ShowProgress(ToQString(ProgressDetail(state, done, total)), done, total);
 }
 
 void ProductionWindow::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
   if (socket >= tiles_.size() || !session_) return;
-  tiles_[socket]->Show(TileStateOf(chip.result), ChipDetail(chip));
+  tiles_[socket]->Show(TileStateOf(chip.result), ToQString(ChipDetail(chip)));
   tiles_[socket]->ShowCounts(session_->SocketTally(socket));
   AddHistoryRow(socket, chip);
   ShowTotals();
@@ -554,7 +460,7 @@ void ProductionWindow::closeEvent(QCloseEvent* event) {
     close_pending_ = true;
     next_round_.stop();
     session_->Abort();
-    status_->setText(QStringLiteral("Stopping the chips, then closing"));
+    status_->setText(ToQString(kStoppingThenClosing));
     UpdateEnabled();
     return;
   }

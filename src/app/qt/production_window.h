@@ -20,6 +20,7 @@
 #include "app/isp_dlg.h"
 #include "app/production/chip_history.h"
 #include "app/production/job_start.h"
+#include "app/production/posted_socket_events.h"
 #include "app/production/production_session.h"
 #include "app/production/production_settings.h"
 #include "app/qt/socket_tile.h"
@@ -35,7 +36,7 @@ namespace velmora::qt {
 // while one runs, Start is disabled and further presses are dropped. Stop ends the job after
 // the round. Closing the window during a round asks once, then stops the chips at once and
 // closes when the round has ended. The panel and the window's size live in Production.ini.
-class ProductionWindow : public QWidget {
+class ProductionWindow : public QWidget, private ProductionObserver {
   Q_OBJECT
 
  public:
@@ -79,8 +80,6 @@ class ProductionWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  class SocketEvents;
-
   void BuildPanel(QGridLayout& layout);
   QWidget* BuildRoundControls();
   void ApplySettings(const ProductionSettings& settings);
@@ -98,11 +97,11 @@ class ProductionWindow : public QWidget {
   void Beep(bool all_passed);
   void SaveSettings();
 
-  // The sockets' events, on the window's thread.
-  void OnSocketState(std::size_t socket, SocketState state);
-  void OnSocketProgress(std::size_t socket, int done, int total);
-  void OnChipEnded(std::size_t socket, const ChipRecord& chip);
-  void OnSocketSkipped(std::size_t socket, const std::string& why);
+  // The sockets' events, on the window's thread (PostedSocketEvents).
+  void OnSocketState(std::size_t socket, SocketState state) override;
+  void OnSocketProgress(std::size_t socket, int done, int total) override;
+  void OnChipEnded(std::size_t socket, const ChipRecord& chip) override;
+  void OnSocketSkipped(std::size_t socket, const std::string& why) override;
 
   Environment environment_;
   FileChooser choose_file_;
@@ -139,7 +138,7 @@ class ProductionWindow : public QWidget {
   std::vector<ComPortName> found_ports_;  // the socket list's rows, in order
   std::vector<SocketTile*> tiles_;
   std::vector<SocketState> socket_states_;
-  std::unique_ptr<SocketEvents> events_;
+  PostedSocketEvents events_;
   std::optional<StartedJob> job_state_;
   std::unique_ptr<ProductionSession> session_;
   ChipHistory history_rows_;

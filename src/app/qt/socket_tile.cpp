@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "app/production/window_texts.h"
 #include "app/qt/qt_text.h"
 
 namespace velmora::qt {
@@ -74,18 +75,15 @@ void SocketTile::Paint(TileState state) {
   if (state != TileState::kWorking) progress_->reset();
 }
 
-void SocketTile::ShowProgress(const QString& step, int done, int total) {
-  if (state_ != TileState::kWorking) Show(TileState::kWorking, step);
-  detail_->setText(total > 0 ? QStringLiteral("%1 %2/%3").arg(step).arg(done).arg(total) : step);
+void SocketTile::ShowProgress(const QString& detail, int done, int total) {
+  if (state_ != TileState::kWorking) Paint(TileState::kWorking);
+  detail_->setText(detail);
   progress_->setRange(0, std::max(total, 1));
   progress_->setValue(std::min(done, std::max(total, 1)));
 }
 
 void SocketTile::ShowCounts(const Tally& tally) {
-  counts_->setText(QStringLiteral("%1 passed, %2 failed, %3 no chip")
-                       .arg(tally.passed)
-                       .arg(tally.failed)
-                       .arg(tally.no_chip));
+  counts_->setText(ToQString(velmora::CountsText(tally)));
 }
 
 QString SocketTile::StateText() const {

@@ -20,8 +20,8 @@ class SocketTile : public QFrame {
   explicit SocketTile(const QString& port, QWidget* parent = nullptr);
 
   void Show(TileState state, const QString& detail);
-  // `done` of `total` steps of the present state ("block 12/1024").
-  void ShowProgress(const QString& step, int done, int total);
+  // `done` of `total` steps of the present state, said in `detail` ("block 12/1024").
+  void ShowProgress(const QString& detail, int done, int total);
   void ShowCounts(const Tally& tally);
 
   [[nodiscard]] TileState State() const { return state_; }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace velmora::cli {
+namespace velmora {
 
 // printf into a string of whatever length the text takes.
 template <typename... Values>
@@ -21,4 +21,4 @@ template <typename... Values>
   return Format("%.1f %%", fraction * 100.0);
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora
