@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-// The two windows as their templates give them: every control with its id, kind, text and
+// The windows as their templates give them: every control with its id, kind, text and
 // rectangle in dialog units of the window's font (a horizontal unit is a quarter of the font's
 // average character width, a vertical unit an eighth of its height). The rows are in the order
 // of the controls, which is also their tab order. Every window front end builds from these.
@@ -21,6 +21,10 @@ enum class ControlKind {
   kPicture,       // the banner
   kIcon,          // the program icon
   kVersionLabel,  // a label: its text and the program's version
+  kCheckBox,      // a box that the user checks and clears
+  kChoiceList,    // a drop-down list without an editable field
+  kCheckList,     // a list of rows, each with a check box, no header
+  kReportList,    // a table of rows under a header of columns
 };
 
 struct DialogRect {
@@ -40,6 +44,7 @@ inline constexpr unsigned kBorder = 1u << 7;            // a thin line around it
 inline constexpr unsigned kSunken = 1u << 8;            // a sunken edge around it
 inline constexpr unsigned kNoMnemonic = 1u << 9;        // a label shows '&' as it stands
 inline constexpr unsigned kGroupStart = 1u << 10;       // the first of a group of controls
+inline constexpr unsigned kMultiLine = 1u << 11;        // an edit field of several lines
 
 struct ControlRow {
   int id;  // kNoControlId for the controls that no code addresses

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "view/production_layout.h"
 #include "view/window_layout.h"
 
 namespace velmora {
@@ -40,6 +41,16 @@ const KindStatement kKindStatements[] = {
     {ControlKind::kCodeView, "CONTROL", "HEX_VIEW_CLASS", {}},
     {ControlKind::kPicture, "CONTROL", "\"Static\"", {"SS_BITMAP"}},
     {ControlKind::kIcon, "ICON", "", {}},
+    {ControlKind::kCheckBox, "AUTOCHECKBOX", "", {}},
+    {ControlKind::kChoiceList, "COMBOBOX", "", {"CBS_DROPDOWNLIST"}},
+    {ControlKind::kCheckList,
+     "CONTROL",
+     "WC_LISTVIEW",
+     {"LVS_REPORT", "LVS_NOCOLUMNHEADER", "LVS_SINGLESEL"}},
+    {ControlKind::kReportList,
+     "CONTROL",
+     "WC_LISTVIEW",
+     {"LVS_REPORT", "LVS_SINGLESEL", "LVS_NOSORTHEADER"}},
 };
 
 // Each bit of a control row as the style (or extended style) that a template writes for it.
@@ -49,7 +60,7 @@ const std::pair<unsigned, std::string_view> kFlagStyles[] = {
     {kHorizontalScroll, "WS_HSCROLL"}, {kScrollsSideways, "ES_AUTOHSCROLL"},
     {kSmooth, "PBS_SMOOTH"},           {kBorder, "WS_BORDER"},
     {kSunken, "WS_EX_CLIENTEDGE"},     {kNoMnemonic, "SS_NOPREFIX"},
-    {kGroupStart, "WS_GROUP"},
+    {kGroupStart, "WS_GROUP"},         {kMultiLine, "ES_MULTILINE"},
 };
 
 struct ScriptControl {
@@ -189,7 +200,8 @@ void ExpectSame(const std::vector<ScriptControl>& script, std::span<const Contro
     const bool texted = table[i].kind == ControlKind::kPushButton ||
                         table[i].kind == ControlKind::kDefaultPushButton ||
                         table[i].kind == ControlKind::kGroupBox ||
-                        table[i].kind == ControlKind::kLabel;
+                        table[i].kind == ControlKind::kLabel ||
+                        table[i].kind == ControlKind::kCheckBox;
     if (texted) {
       EXPECT_EQ(Unquote(script[i].text), table[i].text);
     }
@@ -207,14 +219,20 @@ TEST(ResourceScript, MainWindowTemplateFollowsTheControlTable) {
   ExpectSame(TemplateControls("IDD_ISP_DIALOG"), kMainWindowControls);
 }
 
+TEST(ResourceScript, ProductionTemplateFollowsTheControlTable) {
+  ExpectSame(TemplateControls("IDD_PRODUCTION"), kProductionWindowControls);
+}
+
 TEST(ResourceScript, AboutBoxTemplateFollowsTheControlTable) {
   ExpectSame(TemplateControls("IDD_ABOUTBOX"), kAboutBoxControls);
 }
 
 // Each template's header (up to its BEGIN) holds its own size, caption and font.
 TEST(ResourceScript, EachTemplateHasItsOwnSizeCaptionAndFont) {
-  const std::pair<std::string, DialogTemplate> templates[] = {{"IDD_ISP_DIALOG", kMainWindow},
-                                                              {"IDD_ABOUTBOX", kAboutBox}};
+  const std::pair<std::string, DialogTemplate> templates[] = {
+      {"IDD_ISP_DIALOG", kMainWindow},
+      {"IDD_ABOUTBOX", kAboutBox},
+      {"IDD_PRODUCTION", kProductionWindow}};
   for (const auto& [name, layout] : templates) {
     SCOPED_TRACE(name);
     const std::string text = TemplateText(name);
@@ -230,9 +248,11 @@ TEST(ResourceScript, EachTemplateHasItsOwnSizeCaptionAndFont) {
   }
 }
 
-TEST(ResourceScript, AboutItemText) {
+TEST(ResourceScript, WindowMenuItemTexts) {
   const std::string text = ReadText(VELMORA_WIN32_DIR "/velmora.rc");
   EXPECT_NE(text.find("IDS_ABOUTBOX \"" + std::string(kAboutMenuText) + "\""), std::string::npos);
+  EXPECT_NE(text.find("IDS_PRODUCTION \"" + std::string(kProductionMenuText) + "\""),
+            std::string::npos);
 }
 
 }  // namespace

@@ -178,25 +178,7 @@ TEST_F(WineCliTest, PrintsTheCatalogueAsTheLinuxBuildDoes) {
 // A fixture of two sockets: the chip as COM1 and a second one as COM2.
 class WineCliProduce : public WineCliTest {
  protected:
-  void SetUp() override {
-    const PortMapping second{"COM2", std::string(kSecondChipLinkPath)};
-    PrepareWine(kCliProgram, "", std::span(&second, 1));
-  }
-  void StartSecondChip() {
-    sim::SimOptions options;
-    options.link = kSecondChipLinkPath;
-    second_ = std::make_unique<sim::Simulator>(options);
-    std::string error;
-    ASSERT_TRUE(second_->Start(error)) << error;
-    ASSERT_TRUE(MakeLineRaw(second_->SlavePath(), error)) << error;
-  }
-  void TearDown() override {
-    WineCliTest::TearDown();
-    if (second_) second_->Stop();
-  }
-
-  static constexpr std::string_view kSecondChipLinkPath = "/dev/velmora/COM2";
-  std::unique_ptr<sim::Simulator> second_;
+  void SetUp() override { PrepareWine(kCliProgram, "", std::span(&kSecondChipPort, 1)); }
 };
 
 TEST_F(WineCliProduce, ProgramsBothSocketsAndRecordsEachChip) {

@@ -32,6 +32,15 @@ void WineTest::StartChip(sim::SimOptions options) {
   ASSERT_TRUE(MakeLineRaw(chip_->SlavePath(), error)) << error;
 }
 
+void WineTest::StartSecondChip(sim::SimOptions options) {
+  std::string error;
+  ASSERT_TRUE(EnterPrivateDevices(error)) << error;
+  options.link = kSecondChipLinkPath;
+  second_ = std::make_unique<sim::Simulator>(options);
+  ASSERT_TRUE(second_->Start(error)) << error;
+  ASSERT_TRUE(MakeLineRaw(second_->SlavePath(), error)) << error;
+}
+
 std::optional<sim::RunReport> WineTest::ChipRun(std::chrono::milliseconds timeout) {
   std::optional<sim::RunReport> run = chip_->WaitForRunEnd(timeout);
   EXPECT_TRUE(run) << "the chip saw no run end";
@@ -43,6 +52,7 @@ void WineTest::TearDown() {
     EXPECT_TRUE(wine_->Stop()) << "Wine's server did not end in time";
   }
   if (chip_) chip_->Stop();
+  if (second_) second_->Stop();
 }
 
 }  // namespace velmora::testing

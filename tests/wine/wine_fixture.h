@@ -28,17 +28,24 @@ class WineTest : public ::testing::Test {
                    std::span<const PortMapping> ports = {});
   // The simulated chip, as COM1 of the prefix.
   void StartChip(sim::SimOptions options = {});
+  // A second simulated chip, as COM2 of a prefix prepared with kSecondChipPort.
+  void StartSecondChip(sim::SimOptions options = {});
   // The chip's next run that ended; fails the test when none ended within `timeout`.
   std::optional<sim::RunReport> ChipRun(
       std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  // Wine first, which holds the port, then the chip.
+  // Wine first, which holds the ports, then the chips.
   void TearDown() override;
 
   TempDir dir_;
   const std::filesystem::path work_ = dir_.path() / "work";  // working and settings folder
   std::filesystem::path program_;                            // the Windows program under test
   std::unique_ptr<sim::Simulator> chip_;
+  std::unique_ptr<sim::Simulator> second_;
   std::unique_ptr<WineSession> wine_;
+
+  // COM2 of the second chip, for PrepareWine.
+  static constexpr std::string_view kSecondChipLinkPath = "/dev/velmora/COM2";
+  static inline const PortMapping kSecondChipPort{"COM2", std::string(kSecondChipLinkPath)};
 };
 
 }  // namespace velmora::testing

@@ -15,7 +15,7 @@ void WineWindowTest::SetUp() {
   std::string error;
   ASSERT_TRUE(x_.Start(error)) << error;
   desktop_ = std::make_unique<XDesktop>(x_.display());
-  PrepareWine(kWindowProgram, x_.display());
+  PrepareWine(kWindowProgram, x_.display(), ports_);
 }
 
 void WineWindowTest::TearDown() {
@@ -24,15 +24,17 @@ void WineWindowTest::TearDown() {
   x_.Stop();
 }
 
-std::optional<std::string> WineWindowTest::LaunchWindow() {
+std::optional<std::string> WineWindowTest::LaunchWindow(std::vector<std::string> arguments,
+                                                        std::string_view title) {
+  arguments.insert(arguments.begin(), program_.string());
   std::string error;
-  if (!wine_->Launch(app_, {program_.string()}, work_, error)) {
+  if (!wine_->Launch(app_, arguments, work_, error)) {
     ADD_FAILURE() << error;
     return std::nullopt;
   }
-  std::optional<std::string> main = desktop_->WaitForWindow(kMainTitle, kWindowTimeout);
-  EXPECT_TRUE(main) << "no window titled 'Velmora, v2.01'";
-  return main;
+  std::optional<std::string> window = desktop_->WaitForWindow(title, kWindowTimeout);
+  EXPECT_TRUE(window) << "no window titled " << title;
+  return window;
 }
 
 void WineWindowTest::KeysTo(const std::string& window, const std::vector<std::string>& keys) {
@@ -41,11 +43,16 @@ void WineWindowTest::KeysTo(const std::string& window, const std::vector<std::st
 }
 
 void WineWindowTest::ClickControl(const std::string& main, int id) {
-  const std::optional<XDesktop::Size> size = desktop_->WindowSize(main);
-  ASSERT_TRUE(size) << "the main window has no size";
-  const std::optional<WindowPoint> at = ControlCentre(kMainWindow, kMainWindowControls, id, *size);
-  ASSERT_TRUE(at) << "no control " << id << " in the main window's table";
-  ASSERT_TRUE(desktop_->Click(main, at->x, at->y));
+  ClickControl(main, kMainWindow, kMainWindowControls, id);
+}
+
+void WineWindowTest::ClickControl(const std::string& window, const DialogTemplate& layout,
+                                  std::span<const ControlRow> controls, int id) {
+  const std::optional<XDesktop::Size> size = desktop_->WindowSize(window);
+  ASSERT_TRUE(size) << "the window has no size";
+  const std::optional<WindowPoint> at = ControlCentre(layout, controls, id, *size);
+  ASSERT_TRUE(at) << "no control " << id << " in the window's table";
+  ASSERT_TRUE(desktop_->Click(window, at->x, at->y));
 }
 
 void WineWindowTest::LoadFileByClicks(const std::string& main, const std::filesystem::path& file) {

@@ -1,6 +1,10 @@
 #include "app/qt/main_window_controls.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHash>
+#include <QListWidget>
+#include <QTableWidget>
 
 #include "app/qt/group_frame.h"
 #include "app/qt/pictures.h"
@@ -70,6 +74,14 @@ QWidget* MakeControl(const ControlRow& row, QWidget& window) {
                                                            : ProgramIcon().pixmap(32, 32));
       return picture;
     }
+    case ControlKind::kCheckBox:
+      return new QCheckBox(ToQString(row.text), &window);
+    case ControlKind::kChoiceList:
+      return new QComboBox(&window);
+    case ControlKind::kCheckList:
+      return new QListWidget(&window);
+    case ControlKind::kReportList:
+      return new QTableWidget(&window);
     case ControlKind::kLabel:
     case ControlKind::kVersionLabel:
       break;

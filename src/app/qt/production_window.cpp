@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "app/port_probe.h"
 #include "app/production/window_texts.h"
@@ -20,6 +18,7 @@
 #include "app/qt/qt_text.h"
 #include "image/code_image.h"
 #include "isp/part_catalogue.h"
+#include "view/production_layout.h"
 
 namespace velmora::qt {
 namespace {
@@ -87,6 +86,8 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
   resize(settings.width > 0 ? settings.width : 1000, settings.height > 0 ? settings.height : 700);
   ShowTotals();
   UpdateEnabled();
+  // The focus on Start, not in the first field, as a footswitch's first press must find it.
+  start_->setFocus();
   qApp->installEventFilter(this);
 }
 
@@ -324,7 +325,7 @@ void ProductionWindow::BuildTiles(const std::vector<std::string>& ports) {
   for (SocketTile* tile : tiles_)
     delete tile;
   tiles_.clear();
-  const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(ports.size()))));
+  const int columns = TileColumns(static_cast<int>(ports.size()));
   for (std::size_t i = 0; i < ports.size(); ++i) {
     auto* tile = new SocketTile(ToQString(ports[i]), this);
     tile_grid_->addWidget(tile, static_cast<int>(i) / columns, static_cast<int>(i) % columns);

@@ -4,14 +4,14 @@
 
 namespace velmora::win32 {
 
-// The application: common controls and the hex view's class, then the one main window until it
-// ends; then the program ends.
+// The application: common controls and the hex view's class, then the one main window (or, when
+// asked for, the production window) until it ends; then the program ends.
 class CIspApp {
  public:
   explicit CIspApp(HINSTANCE instance) : instance_(instance) {}
 
   // The program's exit code.
-  int InitInstance();
+  int InitInstance(bool production);
 
  private:
   HINSTANCE instance_;

@@ -1,7 +1,6 @@
 #include "app/win32/isp_dialog.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <cstdio>
 #include <memory>
@@ -10,9 +9,12 @@
 
 #include "app/wide_text.h"
 #include "app/win32/about_box.h"
+#include "app/win32/code_file_chooser.h"
 #include "app/win32/hex_view_window.h"
 #include "app/win32/minimised_icon.h"
+#include "app/win32/production_dialog.h"
 #include "app/win32/resource_ids.h"
+#include "app/win32/system_failure.h"
 #include "view/view_texts.h"
 #include "view/window_layout.h"
 
@@ -26,10 +28,7 @@ static_assert(IDC_FILE_NAME == kFileNameId && IDC_CODE_SIZE == kCodeSizeId &&
               IDC_CHECKSUM == kChecksumId);
 static_assert(IDC_PART_LIST == kPartListId && IDC_PORT_LIST == kPortListId &&
               IDC_PREVIOUS_PORT == kPreviousPortId && IDC_CODE_VIEW == kCodeViewId);
-static_assert(IDM_ABOUTBOX == kAboutCommandId);
-
-// Long paths are allowed; the dialog's own limit is far above what a user types.
-constexpr DWORD kPathChars = 32768;
+static_assert(IDM_ABOUTBOX == kAboutCommandId && IDM_PRODUCTION == kProductionCommandId);
 
 int FieldId(CodeField field) {
   switch (field) {
@@ -53,24 +52,6 @@ int FocusedPushButton(HWND dialog) {
   const LONG_PTR style = GetWindowLongPtrW(focus, GWL_STYLE) & BS_TYPEMASK;
   if (style != BS_PUSHBUTTON && style != BS_DEFPUSHBUTTON) return 0;
   return GetDlgCtrlID(focus);
-}
-
-// "HEX Files (*.HEX)\0*.HEX\0...\0\0" from the code file filters, in order.
-std::wstring FilterText() {
-  std::wstring text;
-  for (const FileFilter& filter : kCodeFileFilters) {
-    text += Widen(filter.description);
-    text.push_back(L'\0');
-    text += Widen(filter.pattern);
-    text.push_back(L'\0');
-  }
-  text.push_back(L'\0');
-  return text;
-}
-
-// A failure of the system that the window can only report: the user sees the window go on.
-void ReportFailure(const char* what) {
-  std::fprintf(stderr, "velmora: %s (error %lu)\n", what, GetLastError());
 }
 
 }  // namespace
@@ -105,7 +86,9 @@ INT_PTR CIspDialog::Handle(UINT message, WPARAM w, LPARAM l) {
       WindowCalls::Run(l);
       return TRUE;
     case WM_SYSCOMMAND:
-      if (!OpensAboutBox(static_cast<unsigned>(w))) return FALSE;  // the system's own
+      if (!OpensAboutBox(static_cast<unsigned>(w)) &&
+          !OpensProductionWindow(static_cast<unsigned>(w)))
+        return FALSE;  // the system's own
       OnSysCommand(static_cast<UINT>(w));
       return TRUE;
     case WM_PAINT:
@@ -125,12 +108,16 @@ INT_PTR CIspDialog::Handle(UINT message, WPARAM w, LPARAM l) {
 
 BOOL CIspDialog::OnInitDialog() {
   calls_.Attach(dialog_);
-  // The About item at the end of the window menu, after a separator.
+  // The production window's item and the About item at the end of the window menu, after a
+  // separator.
   if (HMENU menu = GetSystemMenu(dialog_, FALSE)) {
-    wchar_t text[64] = {};
-    if (LoadStringW(instance_, IDS_ABOUTBOX, text, 64) > 0) {
+    wchar_t production[64] = {};
+    wchar_t about[64] = {};
+    if (LoadStringW(instance_, IDS_PRODUCTION, production, 64) > 0 &&
+        LoadStringW(instance_, IDS_ABOUTBOX, about, 64) > 0) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-      AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, text);
+      AppendMenuW(menu, MF_STRING, IDM_PRODUCTION, production);
+      AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, about);
     }
   }
   SendMessageW(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
@@ -139,8 +126,21 @@ BOOL CIspDialog::OnInitDialog() {
   return TRUE;  // the focus goes to the first control: Load File
 }
 
-void CIspDialog::OnSysCommand(UINT) {
+void CIspDialog::OnSysCommand(UINT command) {
+  if (OpensProductionWindow(command)) {
+    OnProduction();
+    return;
+  }
   ShowAboutBox(instance_, dialog_);
+}
+
+// The production window over this one, which takes no input until it has closed.
+void CIspDialog::OnProduction() {
+  if (!gate_.TryBegin()) return;
+  ProductionDialog production(instance_, logic_.Env());
+  (void)production.Run(dialog_);
+  if (!SetForegroundWindow(dialog_)) ReportFailure("the window could not come to the front");
+  if (gate_.End()) EndDialog(dialog_, end_result_);
 }
 
 bool CIspDialog::OnPaint() {
@@ -301,20 +301,7 @@ std::optional<int> CIspDialog::SelectedPortRow() const {
 }
 
 std::optional<std::string> CIspDialog::AskCodeFilePath() {
-  return calls_.Call([this]() -> std::optional<std::string> {
-    const std::wstring filters = FilterText();
-    std::vector<wchar_t> path(kPathChars, L'\0');
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = dialog_;
-    dialog.lpstrFilter = filters.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = path.data();
-    dialog.nMaxFile = kPathChars;
-    dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;  // 6: one file, need not exist
-    if (!GetOpenFileNameW(&dialog)) return std::nullopt;    // cancelled (or the dialog failed)
-    return Narrow(path.data());
-  });
+  return calls_.Call([this] { return ChooseCodeFile(dialog_); });
 }
 
 void CIspDialog::ShowMessageBox(MessageKind kind, std::string_view text) {

@@ -53,6 +53,7 @@ class CIspDialog : public DialogView {
 
   BOOL OnInitDialog();
   void OnSysCommand(UINT command);
+  void OnProduction();
   bool OnPaint();
   void OnCommand(WORD id);
   void OnLoadFile();

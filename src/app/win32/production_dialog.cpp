@@ -1,0 +1,703 @@
+#include "app/win32/production_dialog.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/port_probe.h"
+#include "app/production/chip_history.h"
+#include "app/production/window_texts.h"
+#include "app/wide_text.h"
+#include "app/win32/code_file_chooser.h"
+#include "app/win32/resource_ids.h"
+#include "app/win32/system_failure.h"
+#include "isp/part_catalogue.h"
+#include "production/text_format.h"
+
+namespace velmora::win32 {
+namespace {
+
+// The ids of the resource script are those of the window's control table.
+static_assert(IDC_PROD_CODE_FILE == kProductionCodeFileId &&
+              IDC_PROD_LOAD_FILE == kProductionLoadFileId &&
+              IDC_PROD_IMAGE_INFO == kProductionImageInfoId &&
+              IDC_PROD_FORMAT == kProductionFormatId && IDC_PROD_PART == kProductionPartId &&
+              IDC_PROD_SOCKETS == kProductionSocketsId && IDC_PROD_LOG == kProductionLogId);
+static_assert(IDC_PROD_TILE_AREA == kProductionTileAreaId && IDC_PROD_START == kProductionStartId &&
+              IDC_PROD_STOP == kProductionStopId && IDC_PROD_NEXT_AUTO == kProductionNextAutoId &&
+              IDC_PROD_NEXT_SECONDS == kProductionNextSecondsId &&
+              IDC_PROD_SECONDS_UNIT == kProductionSecondsUnitId &&
+              IDC_PROD_SOUND == kProductionSoundId && IDC_PROD_LOCK == kProductionLockId);
+static_assert(IDC_PROD_TOTALS == kProductionTotalsId && IDC_PROD_STATUS == kProductionStatusId &&
+              IDC_PROD_HISTORY == kProductionHistoryId);
+
+constexpr UINT_PTR kNextRoundTimer = 1;
+constexpr int kTileGap = 6;  // pixels between two tiles and around them in their frame
+constexpr double kMaxNextSeconds = 3600;
+constexpr const char* kFormats[] = {"auto", "hex", "bin"};
+constexpr int kPanelIds[] = {IDC_PROD_CODE_FILE, IDC_PROD_LOAD_FILE, IDC_PROD_FORMAT,
+                             IDC_PROD_PART,      IDC_PROD_SOCKETS,   IDC_PROD_LOG};
+constexpr int kRoundOptionIds[] = {IDC_PROD_NEXT_AUTO, IDC_PROD_NEXT_SECONDS, IDC_PROD_SOUND};
+// The history's columns, as shares of its width.
+constexpr double kHistoryShares[kHistoryColumns] = {0.13, 0.12, 0.18, 0.12, 0.30, 0.13};
+
+// A field where Space and Enter are the user's text, not a footswitch's Start.
+bool TakesText(HWND window) {
+  wchar_t kind[16] = {};
+  if (GetClassNameW(window, kind, 16) == 0 || lstrcmpiW(kind, L"Edit") != 0) return false;
+  return IsWindowEnabled(window) && (GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) == 0;
+}
+
+std::string Trimmed(std::string text) {
+  const std::size_t begin = text.find_first_not_of(" \t");
+  const std::size_t end = text.find_last_not_of(" \t");
+  return begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+}
+
+// Seconds as the field holds them; none for anything else than 0 to an hour.
+std::optional<double> Seconds(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(seconds >= 0 && seconds <= kMaxNextSeconds))
+    return std::nullopt;
+  return seconds;
+}
+
+// The list view's wide messages by name: its macros send the narrow ones in this build.
+bool InsertColumn(HWND list, int index, const LVCOLUMNW& column) {
+  return SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&column)) >= 0;
+}
+
+// Row `row`'s text in `column`; a new row at `row` for column 0. False when the list refused.
+bool SetRowText(HWND list, int row, int column, std::wstring text) {
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.iSubItem = column;
+  item.pszText = text.data();
+  if (column == 0)
+    return SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) == row;
+  return SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
+PixelRect ChildRect(HWND dialog, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+}  // namespace
+
+ProductionDialog::ProductionDialog(HINSTANCE instance, Environment environment)
+    : instance_(instance),
+      icon_(LoadIconW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      environment_(std::move(environment)),
+      events_([this](std::function<void()> call) { (void)calls_.Post(std::move(call)); }, *this) {
+  if (environment_.settings_folder.empty()) {
+    std::error_code error;
+    environment_.settings_folder = std::filesystem::current_path(error);
+  }
+}
+
+// A round still going when the window could not run its messages any more: its chips stop at
+// once, and the session waits for their threads (they never wait for the window).
+ProductionDialog::~ProductionDialog() {
+  if (RoundRunning()) session_->Abort();
+  session_.reset();
+  if (job_state_) job_state_->records->End();
+  if (dialog_ != nullptr) DestroyWindow(dialog_);
+}
+
+bool ProductionDialog::Run(HWND owner) {
+  dialog_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_PRODUCTION), owner, DialogProc,
+                               reinterpret_cast<LPARAM>(this));
+  if (dialog_ == nullptr) {
+    ReportFailure("the production window could not be made");
+    return false;
+  }
+  if (owner != nullptr) EnableWindow(owner, FALSE);
+  ShowWindow(dialog_, SW_SHOW);
+  std::optional<WPARAM> quit;
+  MSG message{};
+  while (!done_) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == -1) {
+      ReportFailure("the window's messages could not be read");
+      break;
+    }
+    if (got == 0) {
+      // The program is asked to end: the chips stop at once, without a question, and the
+      // request goes on to the loop outside once the window has closed.
+      quit = message.wParam;
+      close_asked_ = true;
+      if (RoundRunning()) {
+        close_pending_ = true;
+        session_->Abort();
+      } else {
+        Finish();
+      }
+      continue;
+    }
+    if (TakeStartKey(message)) continue;
+    if (!IsDialogMessageW(dialog_, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  // The owner takes input again before this window goes, so that it is the one activated.
+  if (owner != nullptr) EnableWindow(owner, TRUE);
+  DestroyWindow(dialog_);
+  dialog_ = nullptr;
+  if (quit) PostQuitMessage(static_cast<int>(*quit));
+  return true;
+}
+
+INT_PTR CALLBACK ProductionDialog::DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, l);
+    reinterpret_cast<ProductionDialog*>(l)->dialog_ = dialog;
+  }
+  auto* self = reinterpret_cast<ProductionDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  return self != nullptr ? self->Handle(message, w, l) : FALSE;
+}
+
+INT_PTR ProductionDialog::Handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return OnInitDialog();
+    case WindowCalls::kMessage:
+      WindowCalls::Run(l);
+      return TRUE;
+    case WM_COMMAND:
+      OnCommand(LOWORD(w), HIWORD(w));
+      return TRUE;
+    case WM_TIMER:
+      if (w != kNextRoundTimer) return FALSE;
+      OnStart();
+      return TRUE;
+    case WM_SIZE:
+      OnSize();
+      return TRUE;
+    case WM_GETMINMAXINFO:
+      // Never smaller than the template: the panel does not move.
+      if (first_window_.cx > 0) {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(l);
+        limits->ptMinTrackSize = {first_window_.cx, first_window_.cy};
+      }
+      return TRUE;
+    case WM_DRAWITEM:
+      OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+      return TRUE;
+    case WM_CLOSE:
+      OnClose();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL ProductionDialog::OnInitDialog() {
+  calls_.Attach(dialog_);
+  SendMessageW(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  fonts_ =
+      std::make_unique<TileFonts>(reinterpret_cast<HFONT>(SendMessageW(dialog_, WM_GETFONT, 0, 0)));
+
+  // 1. The sockets: one column of check boxes; the history: its columns under their headers.
+  HWND sockets = Item(IDC_PROD_SOCKETS);
+  ListView_SetExtendedListViewStyle(sockets, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  RECT area{};
+  GetClientRect(sockets, &area);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = area.right - GetSystemMetrics(SM_CXVSCROLL);
+  if (!InsertColumn(sockets, 0, column)) ReportFailure("the socket list failed");
+  HWND history = Item(IDC_PROD_HISTORY);
+  ListView_SetExtendedListViewStyle(history, LVS_EX_FULLROWSELECT);
+  GetClientRect(history, &area);
+  for (std::size_t i = 0; i < kHistoryColumns; ++i) {
+    std::wstring header = Widen(kHistoryHeaders[i]);
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = static_cast<int>(area.right * kHistoryShares[i]);
+    column.pszText = header.data();
+    if (!InsertColumn(history, static_cast<int>(i), column))
+      ReportFailure("the history's columns failed");
+  }
+
+  // 2. The choices of the drop-down lists.
+  for (const char* format : kFormats)
+    SendDlgItemMessageW(dialog_, IDC_PROD_FORMAT, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(Widen(format).c_str()));
+  for (const auto& part : PartCatalogue)
+    SendDlgItemMessageW(dialog_, IDC_PROD_PART, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(Widen(part.name).c_str()));
+
+  // 3. Where the controls that follow the window's size start from.
+  RECT client{};
+  GetClientRect(dialog_, &client);
+  first_client_ = {client.right, client.bottom};
+  RECT outer{};
+  GetWindowRect(dialog_, &outer);
+  first_window_ = {outer.right - outer.left, outer.bottom - outer.top};
+  for (const ControlAnchor& anchor : kProductionAnchors)
+    anchored_.push_back({anchor.id, anchor, ChildRect(dialog_, Item(anchor.id))});
+
+  // 4. The panel as it was left, and the window's size.
+  const ProductionSettings settings = LoadProductionSettings(environment_.settings_folder);
+  ApplySettings(settings);
+  if (settings.width > 0 && settings.height > 0)
+    SetWindowPos(dialog_, nullptr, 0, 0, std::max<int>(settings.width, first_window_.cx),
+                 std::max<int>(settings.height, first_window_.cy),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowTotals();
+  UpdateEnabled();
+  // The focus on Start, not in the first field: a footswitch's first press must start a round,
+  // not become text.
+  SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDC_PROD_START)), TRUE);
+  return FALSE;  // the focus is set
+}
+
+void ProductionDialog::OnCommand(WORD id, WORD code) {
+  switch (id) {
+    case IDC_PROD_LOAD_FILE:
+      OnLoadFile();
+      break;
+    case IDC_PROD_CODE_FILE:
+      if (code == EN_KILLFOCUS) ShowCodeFile();
+      break;
+    case IDC_PROD_FORMAT:
+    case IDC_PROD_PART:
+      if (code == CBN_SELCHANGE) ShowCodeFile();
+      break;
+    case IDC_PROD_START:
+      OnStart();
+      break;
+    case IDC_PROD_STOP:
+      OnStop();
+      break;
+    case IDC_PROD_LOCK:
+      UpdateEnabled();
+      break;
+    case IDCANCEL:  // Escape
+      OnClose();
+      break;
+    default:  // IDOK: Enter in a text field is the field's
+      break;
+  }
+}
+
+bool ProductionDialog::TakeStartKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN) return false;
+  if (message.wParam != VK_SPACE && message.wParam != VK_RETURN) return false;
+  if (message.hwnd != dialog_ && !IsChild(dialog_, message.hwnd)) return false;
+  if (TakesText(message.hwnd)) return false;
+  // A key held down repeats: one press, one round.
+  const bool repeat = (message.lParam & (1L << 30)) != 0;
+  if (!repeat) OnStart();
+  return true;
+}
+
+void ProductionDialog::OnSize() {
+  if (anchored_.empty()) return;
+  RECT client{};
+  GetClientRect(dialog_, &client);
+  const int dx = std::max<int>(0, client.right - first_client_.cx);
+  const int dy = std::max<int>(0, client.bottom - first_client_.cy);
+  HDWP moves = BeginDeferWindowPos(static_cast<int>(anchored_.size()));
+  for (const AnchoredControl& control : anchored_) {
+    const PixelRect to = velmora::Anchored(control.first, control.anchor, dx, dy);
+    if (moves != nullptr)
+      moves = DeferWindowPos(moves, Item(control.id), nullptr, to.x, to.y, to.width, to.height,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (moves == nullptr || !EndDeferWindowPos(moves)) ReportFailure("the controls could not move");
+  PlaceTiles();
+  InvalidateRect(dialog_, nullptr, TRUE);
+}
+
+void ProductionDialog::OnDrawItem(const DRAWITEMSTRUCT& item) {
+  const int index = static_cast<int>(item.CtlID) - kProductionFirstTileId;
+  if (index < 0 || static_cast<std::size_t>(index) >= tiles_.size()) return;
+  const TileShown& tile = tiles_[static_cast<std::size_t>(index)];
+  // Painted aside and copied in one go: a tile repainted for every block does not flicker.
+  const RECT& at = item.rcItem;
+  const int width = at.right - at.left;
+  const int height = at.bottom - at.top;
+  HDC aside = CreateCompatibleDC(item.hDC);
+  HBITMAP picture = aside != nullptr ? CreateCompatibleBitmap(item.hDC, width, height) : nullptr;
+  if (picture == nullptr) {
+    PaintTile(item.hDC, at, tile, *fonts_);
+  } else {
+    const HGDIOBJ old = SelectObject(aside, picture);
+    PaintTile(aside, {0, 0, width, height}, tile, *fonts_);
+    if (!BitBlt(item.hDC, at.left, at.top, width, height, aside, 0, 0, SRCCOPY))
+      ReportFailure("a tile could not be painted");
+    SelectObject(aside, old);
+    DeleteObject(picture);
+  }
+  if (aside != nullptr) DeleteDC(aside);
+}
+
+void ProductionDialog::OnClose() {
+  if (!RoundRunning()) {
+    Finish();
+    return;
+  }
+  // Asked once: a second close while the chips stop waits for them as the first does.
+  if (close_asked_) return;
+  close_asked_ = true;
+  const int answer = MessageBoxW(dialog_, Widen(kAskStopAndClose).c_str(),
+                                 Widen(kProductionBoxCaption).c_str(), MB_YESNO | MB_ICONQUESTION);
+  if (answer != IDYES) {
+    close_asked_ = false;
+    return;
+  }
+  // The round may have ended while the question was open.
+  if (!RoundRunning()) {
+    Finish();
+    return;
+  }
+  close_pending_ = true;
+  KillTimer(dialog_, kNextRoundTimer);
+  session_->Abort();
+  SetText(IDC_PROD_STATUS, kStoppingThenClosing);
+  UpdateEnabled();
+}
+
+// The window closes: its settings kept, the job's end in its records.
+void ProductionDialog::Finish() {
+  SaveSettings();
+  session_.reset();
+  if (job_state_) job_state_->records->End();
+  job_state_.reset();
+  done_ = true;
+}
+
+// The panel ----------------------------------------------------------------------------------
+
+void ProductionDialog::SetText(int id, std::string_view text) {
+  if (!SetDlgItemTextW(dialog_, id, Widen(text).c_str())) ReportFailure("a text was not shown");
+}
+
+std::string ProductionDialog::Text(int id) const {
+  HWND control = Item(id);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return Trimmed(Narrow(text));
+}
+
+bool ProductionDialog::Checked(int id) const {
+  return IsDlgButtonChecked(dialog_, id) == BST_CHECKED;
+}
+
+void ProductionDialog::Check(int id, bool on) {
+  CheckDlgButton(dialog_, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ProductionDialog::ApplySettings(const ProductionSettings& settings) {
+  SetText(IDC_PROD_CODE_FILE, settings.code_file);
+  const auto select = [this](int id, const std::string& text, int otherwise) {
+    const LRESULT row =
+        SendDlgItemMessageW(dialog_, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(Widen(text).c_str()));
+    SendDlgItemMessageW(dialog_, id, CB_SETCURSEL, row == CB_ERR ? otherwise : row, 0);
+  };
+  select(IDC_PROD_FORMAT, settings.format, 0);
+  select(IDC_PROD_PART, settings.part, static_cast<int>(DefaultPartIndex));
+  FillSockets(settings.sockets);
+  SetText(IDC_PROD_LOG, settings.log);
+  Check(IDC_PROD_LOCK, settings.locked);
+  Check(IDC_PROD_NEXT_AUTO, settings.next_auto);
+  SetText(IDC_PROD_NEXT_SECONDS, Format("%g", settings.next_seconds));
+  Check(IDC_PROD_SOUND, settings.sound);
+  if (!settings.code_file.empty()) ShowCodeFile();
+}
+
+ProductionSettings ProductionDialog::PanelSettings() const {
+  ProductionSettings settings;
+  settings.code_file = Text(IDC_PROD_CODE_FILE);
+  settings.format = Text(IDC_PROD_FORMAT);
+  settings.part = Text(IDC_PROD_PART);
+  HWND sockets = Item(IDC_PROD_SOCKETS);
+  for (std::size_t row = 0; row < found_ports_.size(); ++row) {
+    if (ListView_GetCheckState(sockets, static_cast<int>(row)))
+      settings.sockets.emplace_back(found_ports_[row].Shown());
+  }
+  settings.log = Text(IDC_PROD_LOG);
+  settings.locked = Checked(IDC_PROD_LOCK);
+  settings.next_auto = Checked(IDC_PROD_NEXT_AUTO);
+  settings.next_seconds = Seconds(Text(IDC_PROD_NEXT_SECONDS)).value_or(settings.next_seconds);
+  settings.sound = Checked(IDC_PROD_SOUND);
+  // The size it has when it is neither minimised nor maximised.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (GetWindowPlacement(dialog_, &placement)) {
+    settings.width = placement.rcNormalPosition.right - placement.rcNormalPosition.left;
+    settings.height = placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
+  }
+  return settings;
+}
+
+// The ports the probe finds, in order, those of the settings checked.
+void ProductionDialog::FillSockets(const std::vector<std::string>& checked) {
+  HWND sockets = Item(IDC_PROD_SOCKETS);
+  ListView_DeleteAllItems(sockets);
+  const ComPortMapper mapper(environment_.settings_folder, environment_.default_devices);
+  const ComPortList found = EnumerateComPorts(mapper);
+  found_ports_.assign(found.rows.begin(), found.rows.begin() + found.Count());
+  for (std::size_t row = 0; row < found_ports_.size(); ++row) {
+    const std::string port(found_ports_[row].Shown());
+    if (!SetRowText(sockets, static_cast<int>(row), 0, Widen(port)))
+      ReportFailure("a socket could not be listed");
+    const bool on = std::find(checked.begin(), checked.end(), port) != checked.end();
+    ListView_SetCheckState(sockets, static_cast<int>(row), on);
+  }
+}
+
+std::vector<ComPortName> ProductionDialog::CheckedPorts() const {
+  std::vector<ComPortName> ports;
+  HWND sockets = Item(IDC_PROD_SOCKETS);
+  for (std::size_t row = 0; row < found_ports_.size(); ++row) {
+    if (ListView_GetCheckState(sockets, static_cast<int>(row))) ports.push_back(found_ports_[row]);
+  }
+  return ports;
+}
+
+void ProductionDialog::OnLoadFile() {
+  const std::optional<std::string> path = ChooseCodeFile(dialog_);
+  if (!path) return;
+  SetText(IDC_PROD_CODE_FILE, *path);
+  ShowCodeFile();
+}
+
+void ProductionDialog::ShowCodeFile() {
+  std::string error;
+  const std::optional<JobIdentity> image =
+      InspectCodeFile(PanelSettings(), environment_.settings_folder, error);
+  std::string text = image ? ImageInfoText(*image) : error;
+  // A multi-line field breaks its lines at CR LF.
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+    text.insert(at, 1, '\r');
+  SetText(IDC_PROD_IMAGE_INFO, text);
+}
+
+// The job --------------------------------------------------------------------------------------
+
+void ProductionDialog::OnStart() {
+  KillTimer(dialog_, kNextRoundTimer);
+  if (RoundRunning() || close_pending_) return;  // a press during a round is dropped
+  if (!JobActive() && !BeginJob()) return;
+  if (!session_->Start([this](const RoundEnd& end) { OnRoundOver(end); })) return;
+  for (std::size_t socket = 0; socket < tiles_.size(); ++socket) {
+    tiles_[socket].state = TileState::kWorking;
+    tiles_[socket].detail = Widen(kStarting);
+    tiles_[socket].total = 0;
+    RepaintTile(socket);
+  }
+  SetText(IDC_PROD_STATUS, RoundRunningText(session_->Rounds() + 1));
+  UpdateEnabled();
+}
+
+// A new job from the panel: its settings kept, its image loaded, its records begun.
+bool ProductionDialog::BeginJob() {
+  SaveSettings();
+  const ProductionSettings settings = PanelSettings();
+  session_.reset();
+  if (job_state_) job_state_->records->End();
+  job_state_.reset();
+  std::string error;
+  std::optional<StartedJob> started = StartJob(
+      settings, CheckedPorts(), environment_.settings_folder, environment_.default_devices, error);
+  if (!started) {
+    SetText(IDC_PROD_STATUS, error);
+    if (MessageBoxW(dialog_, Widen(error).c_str(), Widen(kProductionBoxCaption).c_str(),
+                    MB_OK | MB_ICONWARNING) == 0)
+      ReportFailure("a message box could not be shown");
+    return false;
+  }
+  job_state_ = std::move(started);
+  BuildTiles(settings.sockets);
+  events_.Resize(settings.sockets.size());
+  session_ = std::make_unique<ProductionSession>(
+      *job_state_->job, job_state_->records->Store(), job_state_->records->Ledger(), events_,
+      [this](std::function<void()> call) { (void)calls_.Post(std::move(call)); });
+  ListView_DeleteAllItems(Item(IDC_PROD_HISTORY));
+  return true;
+}
+
+void ProductionDialog::BuildTiles(const std::vector<std::string>& ports) {
+  for (HWND tile : tile_windows_)
+    DestroyWindow(tile);
+  tile_windows_.clear();
+  tiles_.clear();
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    HWND tile = CreateWindowExW(
+        0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 0, 0, 0, dialog_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProductionFirstTileId + static_cast<int>(i))),
+        instance_, nullptr);
+    if (tile == nullptr) ReportFailure("a socket's tile could not be made");
+    tile_windows_.push_back(tile);
+    tiles_.push_back({Widen(ports[i]), TileState::kIdle, L"", 0, 0, Widen(CountsText({}))});
+  }
+  socket_states_.assign(ports.size(), SocketState::kIdle);
+  PlaceTiles();
+}
+
+// The tiles share their frame equally, in a grid as nearly square as their number allows.
+void ProductionDialog::PlaceTiles() {
+  const PixelRect frame = ChildRect(dialog_, Item(IDC_PROD_TILE_AREA));
+  TEXTMETRICW metrics{};
+  if (HDC dc = GetDC(dialog_)) {
+    const HGDIOBJ old = SelectObject(dc, fonts_->text);
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(dialog_, dc);
+  }
+  // Inside the frame's lines, under its caption.
+  const PixelRect inside{frame.x + kTileGap, frame.y + metrics.tmHeight + kTileGap / 2,
+                         frame.width - 2 * kTileGap,
+                         frame.height - metrics.tmHeight - kTileGap / 2 - kTileGap};
+  const int count = static_cast<int>(tile_windows_.size());
+  for (int i = 0; i < count; ++i) {
+    const PixelRect cell = TileCell(inside, count, i, kTileGap);
+    if (tile_windows_[i] != nullptr)
+      MoveWindow(tile_windows_[i], cell.x, cell.y, cell.width, cell.height, TRUE);
+  }
+}
+
+void ProductionDialog::RepaintTile(std::size_t socket) {
+  if (socket < tile_windows_.size() && tile_windows_[socket] != nullptr)
+    InvalidateRect(tile_windows_[socket], nullptr, FALSE);
+}
+
+void ProductionDialog::OnRoundOver(const RoundEnd& end) {
+  ShowTotals();
+  if (Checked(IDC_PROD_SOUND)) {
+    // One sound when every chip passed, another when any did not: told apart without looking.
+    const bool all_passed = end.round_tally.failed == 0 && end.round_tally.no_chip == 0;
+    if (!MessageBeep(all_passed ? MB_OK : MB_ICONHAND)) ReportFailure("the round's sound failed");
+  }
+  const RoundSaying said = SayRoundEnd(end, session_->Ended());
+  if (said.job_ended) {
+    EndJob(said.text);
+  } else {
+    SetText(IDC_PROD_STATUS, said.text);
+    const std::optional<double> seconds = Seconds(Text(IDC_PROD_NEXT_SECONDS));
+    if (Checked(IDC_PROD_NEXT_AUTO) && seconds && !close_pending_ &&
+        SetTimer(dialog_, kNextRoundTimer, static_cast<UINT>(*seconds * 1000), nullptr) == 0)
+      ReportFailure("the next round could not be timed");
+  }
+  UpdateEnabled();
+  if (close_pending_) Finish();
+}
+
+void ProductionDialog::EndJob(const std::string& why) {
+  KillTimer(dialog_, kNextRoundTimer);
+  SetText(IDC_PROD_STATUS, why);
+  if (job_state_) job_state_->records->End();
+  UpdateEnabled();
+}
+
+void ProductionDialog::OnStop() {
+  KillTimer(dialog_, kNextRoundTimer);
+  if (!session_ || session_->Ended()) return;
+  session_->Stop();
+  if (RoundRunning()) {
+    SetText(IDC_PROD_STATUS, kStoppingAfterRound);
+    UpdateEnabled();
+    return;
+  }
+  EndJob(std::string(kJobHasEnded));
+}
+
+void ProductionDialog::UpdateEnabled() {
+  const bool editable = !Checked(IDC_PROD_LOCK);
+  for (const int id : kPanelIds)
+    EnableWindow(Item(id), editable && !JobActive());
+  EnableWindow(Item(IDC_PROD_START), !RoundRunning() && !close_pending_);
+  EnableWindow(Item(IDC_PROD_STOP), JobActive());
+  for (const int id : kRoundOptionIds)
+    EnableWindow(Item(id), editable);
+  // A control that no longer takes input gives the focus to one that does (Stop during a job,
+  // else Lock settings), not to the window, which would hand it to the first field: the keys
+  // of a footswitch must not become text.
+  HWND focus = GetFocus();
+  if (focus == nullptr || IsWindowEnabled(focus)) return;
+  HWND next = Item(JobActive() ? IDC_PROD_STOP : IDC_PROD_LOCK);
+  SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+}
+
+void ProductionDialog::ShowTotals() {
+  SetText(IDC_PROD_TOTALS, TotalsText(session_ ? session_->Totals() : Tally{},
+                                      session_ ? session_->ChipsPerHour() : std::nullopt));
+}
+
+void ProductionDialog::AddHistoryRow(const ChipRecord& chip) {
+  HWND list = Item(IDC_PROD_HISTORY);
+  const std::array<std::string, kHistoryColumns> cells = HistoryCells(chip);
+  for (std::size_t column = 0; column < kHistoryColumns; ++column) {
+    if (!SetRowText(list, 0, static_cast<int>(column), Widen(cells[column]))) {
+      ReportFailure("a chip could not be listed");
+      return;
+    }
+  }
+  // The list holds the history's rows: the oldest beyond its last go.
+  while (ListView_GetItemCount(list) > static_cast<int>(ChipHistory::kRows))
+    ListView_DeleteItem(list, ListView_GetItemCount(list) - 1);
+}
+
+void ProductionDialog::SaveSettings() {
+  std::string error;
+  if (!SaveProductionSettings(environment_.settings_folder, PanelSettings(), error))
+    SetText(IDC_PROD_STATUS, std::string(kSettingsNotSaved) + error);
+}
+
+// The sockets' events ------------------------------------------------------------------------
+
+void ProductionDialog::OnSocketState(std::size_t socket, SocketState state) {
+  if (socket >= tiles_.size()) return;
+  socket_states_[socket] = state;
+  if (state == SocketState::kEnded) return;  // the chip's result follows
+  tiles_[socket].state = TileStateOf(state);
+  tiles_[socket].detail = Widen(StateName(state));
+  tiles_[socket].total = 0;
+  RepaintTile(socket);
+}
+
+void ProductionDialog::OnSocketProgress(std::size_t socket, int done, int total) {
+  if (socket >= tiles_.size()) return;
+  TileShown& tile = tiles_[socket];
+  tile.state = TileState::kWorking;
+  tile.detail = Widen(ProgressDetail(socket_states_[socket], done, total));
+  tile.done = done;
+  tile.total = total;
+  RepaintTile(socket);
+}
+
+void ProductionDialog::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
+  if (socket >= tiles_.size() || !session_) return;
+  TileShown& tile = tiles_[socket];
+  tile.state = TileStateOf(chip.result);
+  tile.detail = Widen(ChipDetail(chip));
+  tile.total = 0;
+  tile.counts = Widen(CountsText(session_->SocketTally(socket)));
+  RepaintTile(socket);
+  AddHistoryRow(chip);
+  ShowTotals();
+}
+
+void ProductionDialog::OnSocketSkipped(std::size_t socket, const std::string& why) {
+  if (socket >= tiles_.size()) return;
+  tiles_[socket].state = TileState::kSkipped;
+  tiles_[socket].detail = Widen(why);
+  RepaintTile(socket);
+}
+
+}  // namespace velmora::win32
