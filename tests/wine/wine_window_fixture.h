@@ -32,6 +32,7 @@ inline constexpr std::string_view kOpenTitle = "^Open$";
 inline constexpr std::string_view kResultTitle = "^(PASS|ERROR)$";
 inline constexpr std::string_view kErrorTitle = "^ERROR$";
 inline constexpr std::string_view kProductionTitle = "^Velmora Production$";
+inline constexpr std::string_view kProductionBoxTitle = "^Production$";
 
 class WineWindowTest : public WineTest {
  protected:
