@@ -36,6 +36,7 @@ class ProductionWindowTest : public QObject {
   void stopEndsTheJobAfterTheRoundInProgress();
   void lockSettingsLeavesStartAndStop();
   void closingDuringARoundAsksOnceAndStopsTheChips();
+  void aRoundEndingWhileTheCloseIsAskedStillCloses();
   void theSettingsFileIsWrittenAndReadBack();
 
  private:
@@ -168,6 +169,20 @@ void ProductionWindowTest::closingDuringARoundAsksOnceAndStopsTheChips() {
   QTRY_VERIFY(!window->isVisible());
   for (const qt::SocketTile* tile : window->Tiles())
     QCOMPARE(tile->State(), TileState::kAborted);
+}
+
+// The question is a box with its own event loop: the round can end while it is open, and a yes
+// must then close the window at once rather than wait for a round that is over.
+void ProductionWindowTest::aRoundEndingWhileTheCloseIsAskedStillCloses() {
+  const auto window = OpenWindow();
+  QSignalSpy rounds(window.get(), &qt::ProductionWindow::RoundEnded);
+  window->SetCloseQuestion([&rounds](QWidget*) { return rounds.wait(kRoundMs); });
+  Click(window->StartButton());
+  window->close();
+  QCOMPARE(rounds.count(), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+  for (const qt::SocketTile* tile : window->Tiles())
+    QCOMPARE(tile->State(), TileState::kPass);
 }
 
 void ProductionWindowTest::theSettingsFileIsWrittenAndReadBack() {

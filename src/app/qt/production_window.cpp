@@ -449,20 +449,8 @@ void ProductionWindow::PostEndSignal(int) {
 }
 
 void ProductionWindow::closeEvent(QCloseEvent* event) {
-  if (RoundRunning()) {
+  if (RoundRunning() && !StopRoundForClose()) {
     event->ignore();
-    // Asked once: a second close while the chips stop waits for them as the first does.
-    if (close_asked_) return;
-    close_asked_ = true;
-    if (!ask_close_(this)) {
-      close_asked_ = false;
-      return;
-    }
-    close_pending_ = true;
-    next_round_.stop();
-    session_->Abort();
-    status_->setText(ToQString(kStoppingThenClosing));
-    UpdateEnabled();
     return;
   }
   SaveSettings();
@@ -470,6 +458,24 @@ void ProductionWindow::closeEvent(QCloseEvent* event) {
   job_state_.reset();
   session_.reset();
   event->accept();
+}
+
+// Asked once: a second close while the chips stop waits for them as the first does. True when
+// the window can close now: the round ended while the question was open.
+bool ProductionWindow::StopRoundForClose() {
+  if (close_asked_) return false;
+  close_asked_ = true;
+  if (!ask_close_(this)) {
+    close_asked_ = false;
+    return false;
+  }
+  if (!RoundRunning()) return true;
+  close_pending_ = true;
+  next_round_.stop();
+  session_->Abort();
+  status_->setText(ToQString(kStoppingThenClosing));
+  UpdateEnabled();
+  return false;
 }
 
 // Space and Enter start a round while the window has the focus, as a footswitch types them;

@@ -90,6 +90,7 @@ class ProductionWindow : public QWidget, private ProductionObserver {
   [[nodiscard]] bool BeginJob();
   void BuildTiles(const std::vector<std::string>& ports);
   void OnRoundOver(const RoundEnd& end);
+  [[nodiscard]] bool StopRoundForClose();
   void EndJob(const QString& why);
   void UpdateEnabled();
   void ShowTotals();
