@@ -94,6 +94,24 @@ PixelRect ChildRect(HWND dialog, HWND child) {
 
 }  // namespace
 
+// The size the window had, in the middle of the screen's work area and no larger than it.
+void ProductionDialog::ResizeCentred(int width, int height) {
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  if (!GetMonitorInfoW(MonitorFromWindow(dialog_, MONITOR_DEFAULTTOPRIMARY), &screen)) {
+    ReportFailure("the screen's size is unknown");
+    return;
+  }
+  const RECT& work = screen.rcWork;
+  width = std::clamp<int>(width, first_window_.cx,
+                          std::max<int>(first_window_.cx, work.right - work.left));
+  height = std::clamp<int>(height, first_window_.cy,
+                           std::max<int>(first_window_.cy, work.bottom - work.top));
+  SetWindowPos(dialog_, nullptr, work.left + std::max<int>(0, (work.right - work.left - width) / 2),
+               work.top + std::max<int>(0, (work.bottom - work.top - height) / 2), width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 ProductionDialog::ProductionDialog(HINSTANCE instance, Environment environment)
     : instance_(instance),
       icon_(LoadIconW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME))),
@@ -251,10 +269,7 @@ BOOL ProductionDialog::OnInitDialog() {
   // 4. The panel as it was left, and the window's size.
   const ProductionSettings settings = LoadProductionSettings(environment_.settings_folder);
   ApplySettings(settings);
-  if (settings.width > 0 && settings.height > 0)
-    SetWindowPos(dialog_, nullptr, 0, 0, std::max<int>(settings.width, first_window_.cx),
-                 std::max<int>(settings.height, first_window_.cy),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (settings.width > 0 && settings.height > 0) ResizeCentred(settings.width, settings.height);
   ShowTotals();
   UpdateEnabled();
   // The focus on Start, not in the first field: a footswitch's first press must start a round,

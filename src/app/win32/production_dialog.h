@@ -50,6 +50,7 @@ class ProductionDialog : private ProductionObserver {
   // Space or Enter as a footswitch types them: true when the message started a round (or was
   // dropped as one), and is not to be handled further.
   bool TakeStartKey(const MSG& message);
+  void ResizeCentred(int width, int height);
   void OnSize();
   void OnDrawItem(const DRAWITEMSTRUCT& item);
   void OnClose();
