@@ -126,6 +126,14 @@ TimedRound RoundFixture::Run() {
 // from here as timed_update does would mean running ProgramChip on threads of our own instead
 // of RunRound, and then the engine's threads and record keeping would not be what is measured;
 // what they add around the chips shows in the round's wall time instead.
+void RoundFixture::SkipChipRuns() {
+  for (const auto& chip : chips_) {
+    (void)chip->WaitForRunEnd(kRunEndWait);
+    while (chip->WaitForRunEnd(std::chrono::milliseconds(0))) {
+    }
+  }
+}
+
 SocketRun RoundFixture::Collect(std::size_t socket, std::uint32_t round) {
   SocketRun run;
   run.host_cpu = observer_.HostCpu(socket);

@@ -9,6 +9,9 @@
 //   ratio   each chip's time against the least the protocol allows, rounds through the window
 //           alternating with rounds of the same chips through the engine alone (as the
 //           console runs them): goal the window's median within 1 % of the engine's
+//   busy    the share of each round's time that the window's thread spent on the processor
+//
+// A chip that does not pass is printed with where and why, for either path.
 //
 // production_window_bench [--rounds N] [--sockets N] [--image-kib K] [--busy]
 // --busy: beside one busy loop per core, started in this program's session.
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -104,7 +108,8 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The durations of the chips the log holds from line `first` on; how many lines it holds.
+// The durations of the chips the log holds from line `first` on; how many lines it holds. A chip
+// that did not pass is printed.
 std::size_t ReadDurations(const std::filesystem::path& log, std::size_t first,
                           std::vector<double>& seconds, bool& all_passed) {
   std::ifstream in(log);
@@ -112,17 +117,30 @@ std::size_t ReadDurations(const std::filesystem::path& log, std::size_t first,
   for (std::string line; std::getline(in, line); ++line_number) {
     if (line_number < first) continue;
     const nlohmann::json record = nlohmann::json::parse(line);
-    all_passed = all_passed && record["result"] == "pass";
+    if (record["result"] != "pass") {
+      all_passed = false;
+      std::printf("  window: %s %s at %s: %s\n", record["port"].get<std::string>().c_str(),
+                  record["result"].get<std::string>().c_str(),
+                  record["step"].get<std::string>().c_str(), record.value("error", "").c_str());
+    }
     seconds.push_back(record["duration_s"].get<double>());
   }
   return line_number;
 }
 
+// The processor time of the calling thread.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // One round through the window's Start. `start_ms`: how long Start held the window's thread
 // (for a job's first round: the image loaded, the records opened); `stall_ms`: the longest
 // stall while the round ran.
+// `cpu_share`: the processor time of the window's thread over the round's wall time.
 bool RunWindowRound(qt::ProductionWindow& window, StallProbe& probe, double& start_ms,
-                    double& stall_ms) {
+                    double& stall_ms, double& cpu_share) {
   QEventLoop until_round_ends;
   QObject::connect(&window, &qt::ProductionWindow::RoundEnded, &until_round_ends,
                    &QEventLoop::quit);
@@ -131,6 +149,7 @@ bool RunWindowRound(qt::ProductionWindow& window, StallProbe& probe, double& sta
   QObject::connect(&limit, &QTimer::timeout, &until_round_ends, &QEventLoop::quit);
   QElapsedTimer start;
   start.start();
+  const double cpu_before = ThreadCpuSeconds();
   window.OnStart();
   start_ms = static_cast<double>(start.nsecsElapsed()) / 1e6;
   probe.Start();
@@ -138,6 +157,7 @@ bool RunWindowRound(qt::ProductionWindow& window, StallProbe& probe, double& sta
   limit.start(10 * 60 * 1000);
   until_round_ends.exec();
   stall_ms = probe.StopMs();
+  cpu_share = (ThreadCpuSeconds() - cpu_before) / (static_cast<double>(start.nsecsElapsed()) / 1e9);
   return !window.RoundRunning();
 }
 
@@ -184,14 +204,20 @@ int Main(const Options& options) {
   for (unsigned round = 0; round < options.rounds; ++round) {
     const TimedRound alone = fixture.Run();
     all_passed = all_passed && alone.Passed();
+    for (std::size_t socket = 0; socket < alone.sockets.size(); ++socket) {
+      if (!alone.sockets[socket].why.empty())
+        std::printf("  engine: COM%zu %s\n", socket + 1, alone.sockets[socket].why.c_str());
+    }
     for (const SocketRun& socket : alone.sockets)
       engine_ratios.push_back(std::chrono::duration<double>(socket.duration).count() / floor_s);
     double start_ms = 0;
     double stall_ms = 0;
-    if (!RunWindowRound(window, probe, start_ms, stall_ms)) {
+    double cpu_share = 0;
+    if (!RunWindowRound(window, probe, start_ms, stall_ms, cpu_share)) {
       std::printf("the window's round did not end\n");
       return 1;
     }
+    fixture.SkipChipRuns();
     std::vector<double> seconds;
     log_lines = ReadDurations(log, log_lines, seconds, all_passed);
     for (const double s : seconds)
@@ -199,8 +225,9 @@ int Main(const Options& options) {
     stalls.push_back(stall_ms);
     std::printf(
         "round %u: engine median %.4f x floor; window median %.4f x floor, Start took %.1f ms, "
-        "longest stall during the round %.2f ms\n",
-        round + 1, Median(engine_ratios), Median(window_ratios), start_ms, stall_ms);
+        "longest stall during the round %.2f ms, its thread busy %.1f %% of the round\n",
+        round + 1, Median(engine_ratios), Median(window_ratios), start_ms, stall_ms,
+        cpu_share * 100.0);
     std::fflush(stdout);
   }
   const double longest = *std::max_element(stalls.begin(), stalls.end());

@@ -75,12 +75,18 @@ void ProductionLine::LatchStoreError(const std::string& error) {
 }
 
 void ProductionLine::EndChip(std::size_t socket, const ChipRecord& chip) {
+  std::string error;
+  bool recorded = false;
   {
-    // One chip's record at a time: the sockets' threads may end together.
+    // One chip's record at a time: the sockets' threads may end together. The counts have a
+    // lock of their own, so that a window reading them never waits for a disk.
+    const std::lock_guard lock(store_mutex_);
+    recorded = store_.RecordChip(chip, error);
+  }
+  {
     const std::lock_guard lock(mutex_);
     tallies_[socket].Add(chip.result);
-    std::string error;
-    if (!store_.RecordChip(chip, error) && !store_error_) store_error_ = error;
+    if (!recorded && !store_error_) store_error_ = error;
   }
   observer_.OnChipEnded(socket, chip);
 }

@@ -53,6 +53,7 @@ class ProductionLine {
   ProductionObserver& observer_;
   SerialLedger* ledger_;
   std::uint32_t rounds_ = 0;
+  std::mutex store_mutex_;    // one chip's record at a time
   mutable std::mutex mutex_;  // guards what the sockets' threads write below
   std::vector<Tally> tallies_;
   std::optional<std::string> store_error_;

@@ -3,6 +3,7 @@
 // Lock settings, a close during a round, and Production.ini written and read back.
 #include "app/qt/production_window.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -92,6 +93,10 @@ void ProductionWindowTest::roundsFromStartPressesAndNothingQueuedDuringOne() {
   QVERIFY(!window->StartButton()->isEnabled());
   Click(window->StartButton());
   QTest::keyClick(window.get(), Qt::Key_Space);
+  // The tiles show the blocks as they are written.
+  QTRY_VERIFY_WITH_TIMEOUT(window->Tiles()[0]->DetailText().contains(
+                               QRegularExpression(QStringLiteral("^block \\d+/\\d+$"))),
+                           kRoundMs);
   QVERIFY(rounds.wait(kRoundMs));
   for (const qt::SocketTile* tile : window->Tiles()) {
     QCOMPARE(tile->State(), TileState::kPass);

@@ -7,12 +7,12 @@ void PostedSocketEvents::OnSocketProgress(std::size_t socket, int done, int tota
   Progress& progress = progress_[socket];
   progress.done.store(done);
   progress.total.store(total);
-  if (progress.pending.exchange(true)) return;
-  post_([this, socket] {
-    Progress& latest = progress_[socket];
-    latest.pending.store(false);
-    window_.OnSocketProgress(socket, latest.done.load(), latest.total.load());
-  });
+  progress.moved.store(true);
+}
+
+std::optional<PostedSocketEvents::Steps> PostedSocketEvents::TakeProgress(std::size_t socket) {
+  if (socket >= progress_.size() || !progress_[socket].moved.exchange(false)) return std::nullopt;
+  return Steps{progress_[socket].done.load(), progress_[socket].total.load()};
 }
 
 }  // namespace velmora

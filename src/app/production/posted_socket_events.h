@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,16 @@
 
 namespace velmora {
 
-// The sockets' events, heard on the sockets' threads and passed on to a window's thread in
-// order, where `window` takes them. A socket reports progress thousands of times a round and
-// only the latest counts: a socket posts its progress again only once the window has taken the
-// last one, so a busy window is never handed a backlog to paint.
+// How often a window shows its sockets' progress: a bar moves smoothly at 25 steps a second,
+// and a round of many sockets leaves the window's thread (and the processor the sockets need)
+// nearly idle.
+inline constexpr int kProgressRefreshMs = 40;
+
+// The sockets' events, heard on the sockets' threads, for a window's thread. A socket's state,
+// its chip's end and a skipped round are posted to the window's thread in order, where `window`
+// takes them. Progress comes thousands of times a round and only the latest counts: it is kept,
+// not posted, and the window takes it when it repaints (TakeProgress, every
+// kProgressRefreshMs while a round runs).
 class PostedSocketEvents : public ProductionObserver {
  public:
   PostedSocketEvents(RunThread::Poster post, ProductionObserver& window)
@@ -21,6 +28,13 @@ class PostedSocketEvents : public ProductionObserver {
 
   // Before a job's first round, one slot per socket; not while a round runs.
   void Resize(std::size_t sockets) { progress_ = std::vector<Progress>(sockets); }
+
+  struct Steps {
+    int done = 0;
+    int total = 0;
+  };
+  // The socket's latest progress when it has moved since the last call; on the window's thread.
+  [[nodiscard]] std::optional<Steps> TakeProgress(std::size_t socket);
 
   void OnSocketState(std::size_t socket, SocketState state) override {
     post_([this, socket, state] { window_.OnSocketState(socket, state); });
@@ -37,12 +51,17 @@ class PostedSocketEvents : public ProductionObserver {
   struct Progress {
     std::atomic<int> done{0};
     std::atomic<int> total{0};
-    std::atomic<bool> pending{false};
+    std::atomic<bool> moved{false};
   };
 
   RunThread::Poster post_;
   ProductionObserver& window_;
   std::vector<Progress> progress_;
 };
+
+// Whether a socket in `state` has a chip under way, whose progress its tile shows.
+[[nodiscard]] constexpr bool ShowsProgress(SocketState state) {
+  return state != SocketState::kIdle && state != SocketState::kEnded;
+}
 
 }  // namespace velmora

@@ -80,6 +80,8 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
 
   next_round_.setSingleShot(true);
   connect(&next_round_, &QTimer::timeout, this, &ProductionWindow::OnStart);
+  progress_refresh_.setInterval(kProgressRefreshMs);
+  connect(&progress_refresh_, &QTimer::timeout, this, &ProductionWindow::ShowSocketsProgress);
 
   const ProductionSettings settings = LoadProductionSettings(environment_.settings_folder);
   ApplySettings(settings);
@@ -291,6 +293,7 @@ void ProductionWindow::OnStart() {
   if (!started) return;
   for (SocketTile* tile : tiles_)
     tile->Show(TileState::kWorking, ToQString(kStarting));
+  progress_refresh_.start();
   status_->setText(ToQString(RoundRunningText(session_->Rounds() + 1)));
   UpdateEnabled();
 }
@@ -340,6 +343,7 @@ void ProductionWindow::BuildTiles(const std::vector<std::string>& ports) {
 }
 
 void ProductionWindow::OnRoundOver(const RoundEnd& end) {
+  progress_refresh_.stop();
   ShowTotals();
   Beep(end.round_tally.failed == 0 && end.round_tally.no_chip == 0);
   const RoundSaying said = SayRoundEnd(end, session_->Ended());
@@ -425,7 +429,16 @@ void ProductionWindow::OnSocketState(std::size_t socket, SocketState state) {
 void ProductionWindow::OnSocketProgress(std::size_t socket, int done, int total) {
   if (socket >= tiles_.size()) return;
   const SocketState state = socket_states_[socket];
+  // Progress taken after the chip's end was posted belongs to the chip that ended.
+  if (!ShowsProgress(state)) return;
   tiles_[socket]->ShowProgress(ToQString(ProgressDetail(state, done, total)), done, total);
+}
+
+void ProductionWindow::ShowSocketsProgress() {
+  for (std::size_t socket = 0; socket < tiles_.size(); ++socket) {
+    if (const std::optional<PostedSocketEvents::Steps> steps = events_.TakeProgress(socket))
+      OnSocketProgress(socket, steps->done, steps->total);
+  }
 }
 
 void ProductionWindow::OnChipEnded(std::size_t socket, const ChipRecord& chip) {

@@ -31,11 +31,12 @@ namespace velmora::qt {
 // settings"), a tile per socket, Start and Stop, the job's totals and its last 200 chips.
 //
 // Rounds run on a thread of their own (ProductionSession), so the window keeps painting; the
-// sockets' events are posted here in order. Start (the button, or Space or Enter while the
-// window has the focus, as a footswitch types them) begins a round on every checked socket;
-// while one runs, Start is disabled and further presses are dropped. Stop ends the job after
-// the round. Closing the window during a round asks once, then stops the chips at once and
-// closes when the round has ended. The panel and the window's size live in Production.ini.
+// sockets' events are posted here in order, their progress taken 25 times a second. Start (the
+// button, or Space or Enter while the window has the focus, as a footswitch types them) begins a
+// round on every checked socket; while one runs, Start is disabled and further presses are dropped.
+// Stop ends the job after the round. Closing the window during a round asks once, then stops the
+// chips at once and closes when the round has ended. The panel and the window's size live in
+// Production.ini.
 class ProductionWindow : public QWidget, private ProductionObserver {
   Q_OBJECT
 
@@ -103,6 +104,7 @@ class ProductionWindow : public QWidget, private ProductionObserver {
   void OnSocketProgress(std::size_t socket, int done, int total) override;
   void OnChipEnded(std::size_t socket, const ChipRecord& chip) override;
   void OnSocketSkipped(std::size_t socket, const std::string& why) override;
+  void ShowSocketsProgress();
 
   Environment environment_;
   FileChooser choose_file_;
@@ -135,6 +137,7 @@ class ProductionWindow : public QWidget, private ProductionObserver {
   QLabel* status_ = nullptr;
   QTableWidget* history_ = nullptr;
   QTimer next_round_;
+  QTimer progress_refresh_;  // while a round runs
 
   std::vector<ComPortName> found_ports_;  // the socket list's rows, in order
   std::vector<SocketTile*> tiles_;

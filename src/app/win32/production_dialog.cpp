@@ -34,7 +34,8 @@ static_assert(IDC_PROD_TOTALS == kProductionTotalsId && IDC_PROD_STATUS == kProd
               IDC_PROD_HISTORY == kProductionHistoryId);
 
 constexpr UINT_PTR kNextRoundTimer = 1;
-constexpr int kTileGap = 6;  // pixels between two tiles and around them in their frame
+constexpr UINT_PTR kProgressTimer = 2;  // while a round runs
+constexpr int kTileGap = 6;             // pixels between two tiles and around them in their frame
 constexpr double kMaxNextSeconds = 3600;
 constexpr const char* kFormats[] = {"auto", "hex", "bin"};
 constexpr int kPanelIds[] = {IDC_PROD_CODE_FILE, IDC_PROD_LOAD_FILE, IDC_PROD_FORMAT,
@@ -196,8 +197,8 @@ INT_PTR ProductionDialog::Handle(UINT message, WPARAM w, LPARAM l) {
       OnCommand(LOWORD(w), HIWORD(w));
       return TRUE;
     case WM_TIMER:
-      if (w != kNextRoundTimer) return FALSE;
-      OnStart();
+      if (w == kNextRoundTimer) OnStart();
+      if (w == kProgressTimer) ShowSocketsProgress();
       return TRUE;
     case WM_SIZE:
       OnSize();
@@ -516,6 +517,8 @@ void ProductionDialog::OnStart() {
     tiles_[socket].total = 0;
     RepaintTile(socket);
   }
+  if (SetTimer(dialog_, kProgressTimer, kProgressRefreshMs, nullptr) == 0)
+    ReportFailure("the tiles' progress cannot be shown");
   SetText(IDC_PROD_STATUS, RoundRunningText(session_->Rounds() + 1));
   UpdateEnabled();
 }
@@ -593,6 +596,7 @@ void ProductionDialog::RepaintTile(std::size_t socket) {
 }
 
 void ProductionDialog::OnRoundOver(const RoundEnd& end) {
+  KillTimer(dialog_, kProgressTimer);
   ShowTotals();
   if (Checked(IDC_PROD_SOUND)) {
     // One sound when every chip passed, another when any did not: told apart without looking.
@@ -687,13 +691,21 @@ void ProductionDialog::OnSocketState(std::size_t socket, SocketState state) {
 }
 
 void ProductionDialog::OnSocketProgress(std::size_t socket, int done, int total) {
-  if (socket >= tiles_.size()) return;
+  // Progress taken after the chip's end was posted belongs to the chip that ended.
+  if (socket >= tiles_.size() || !ShowsProgress(socket_states_[socket])) return;
   TileShown& tile = tiles_[socket];
   tile.state = TileState::kWorking;
   tile.detail = Widen(ProgressDetail(socket_states_[socket], done, total));
   tile.done = done;
   tile.total = total;
   RepaintTile(socket);
+}
+
+void ProductionDialog::ShowSocketsProgress() {
+  for (std::size_t socket = 0; socket < tiles_.size(); ++socket) {
+    if (const std::optional<PostedSocketEvents::Steps> steps = events_.TakeProgress(socket))
+      OnSocketProgress(socket, steps->done, steps->total);
+  }
 }
 
 void ProductionDialog::OnChipEnded(std::size_t socket, const ChipRecord& chip) {

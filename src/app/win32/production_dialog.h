@@ -25,11 +25,12 @@ namespace velmora::win32 {
 // chips in a list view. Its template is IDD_PRODUCTION.
 //
 // Rounds run on a thread of their own (ProductionSession); the sockets' events are posted to
-// the dialog in order. Start (the button, or Space or Enter anywhere in the window but a field
-// that takes text, as a footswitch types them) begins a round on every checked socket; while
-// one runs, Start is disabled and further presses are dropped. Stop ends the job after the
-// round. Closing the window during a round asks once, then stops the chips at once and closes
-// when the round has ended. The panel and the window's size live in Production.ini.
+// the dialog in order, their progress taken 25 times a second. Start (the button, or Space or Enter
+// anywhere in the window but a field that takes text, as a footswitch types them) begins a round on
+// every checked socket; while one runs, Start is disabled and further presses are dropped. Stop
+// ends the job after the round. Closing the window during a round asks once, then stops the chips
+// at once and closes when the round has ended. The panel and the window's size live in
+// Production.ini.
 class ProductionDialog : private ProductionObserver {
  public:
   ProductionDialog(HINSTANCE instance, Environment environment);
@@ -81,6 +82,7 @@ class ProductionDialog : private ProductionObserver {
   void OnSocketProgress(std::size_t socket, int done, int total) override;
   void OnChipEnded(std::size_t socket, const ChipRecord& chip) override;
   void OnSocketSkipped(std::size_t socket, const std::string& why) override;
+  void ShowSocketsProgress();
 
   [[nodiscard]] HWND Item(int id) const { return GetDlgItem(dialog_, id); }
   void SetText(int id, std::string_view text);
