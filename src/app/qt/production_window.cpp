@@ -98,12 +98,11 @@ ProductionWindow::~ProductionWindow() {
   // A round still going posts its end here: the chips stop at once, and an event loop serves
   // the window's thread until the round has ended.
   if (RoundRunning()) {
-    session_->Abort();
+    window_job_.Session()->Abort();
     QEventLoop until_round_ends;
     connect(this, &ProductionWindow::RoundEnded, &until_round_ends, &QEventLoop::quit);
     until_round_ends.exec();
   }
-  if (job_state_) job_state_->records->End();
 }
 
 void ProductionWindow::BuildPanel(QGridLayout& layout) {
@@ -289,12 +288,13 @@ void ProductionWindow::OnStart() {
   next_round_.stop();
   if (RoundRunning() || close_pending_) return;  // a press during a round is dropped
   if (!JobActive() && !BeginJob()) return;
-  const bool started = session_->Start([this](const RoundEnd& end) { OnRoundOver(end); });
+  const bool started =
+      window_job_.Session()->Start([this](const RoundEnd& end) { OnRoundOver(end); });
   if (!started) return;
   for (SocketTile* tile : tiles_)
     tile->Show(TileState::kWorking, ToQString(kStarting));
   progress_refresh_.start();
-  status_->setText(ToQString(RoundRunningText(session_->Rounds() + 1)));
+  status_->setText(ToQString(RoundRunningText(window_job_.Session()->Rounds() + 1)));
   UpdateEnabled();
 }
 
@@ -302,23 +302,17 @@ void ProductionWindow::OnStart() {
 bool ProductionWindow::BeginJob() {
   SaveSettings();
   const ProductionSettings settings = PanelSettings();
-  session_.reset();
-  if (job_state_) job_state_->records->End();
-  job_state_.reset();
   std::string error;
-  std::optional<StartedJob> started = StartJob(
-      settings, CheckedPorts(), environment_.settings_folder, environment_.default_devices, error);
-  if (!started) {
+  if (!window_job_.Begin(
+          settings, CheckedPorts(), environment_.settings_folder, environment_.default_devices,
+          events_, [this](std::function<void()> call) { PostToWindow(this, std::move(call)); },
+          error)) {
     status_->setText(ToQString(error));
     QMessageBox::warning(this, ToQString(kProductionBoxCaption), ToQString(error));
     return false;
   }
-  job_state_ = std::move(started);
   BuildTiles(settings.sockets);
   events_.Resize(settings.sockets.size());
-  session_ = std::make_unique<ProductionSession>(
-      *job_state_->job, job_state_->records->Store(), job_state_->records->Ledger(), events_,
-      [this](std::function<void()> call) { PostToWindow(this, std::move(call)); });
   history_rows_ = ChipHistory();
   history_->setRowCount(0);
   return true;
@@ -346,7 +340,7 @@ void ProductionWindow::OnRoundOver(const RoundEnd& end) {
   progress_refresh_.stop();
   ShowTotals();
   Beep(end.round_tally.failed == 0 && end.round_tally.no_chip == 0);
-  const RoundSaying said = SayRoundEnd(end, session_->Ended());
+  const RoundSaying said = SayRoundEnd(end, window_job_.Session()->Ended());
   if (said.job_ended) {
     EndJob(ToQString(said.text));
   } else {
@@ -362,15 +356,15 @@ void ProductionWindow::OnRoundOver(const RoundEnd& end) {
 void ProductionWindow::EndJob(const QString& why) {
   next_round_.stop();
   status_->setText(why);
-  if (job_state_) job_state_->records->End();
+  window_job_.EndRecords();
   UpdateEnabled();
   emit JobEnded();
 }
 
 void ProductionWindow::OnStop() {
   next_round_.stop();
-  if (!session_ || session_->Ended()) return;
-  session_->Stop();
+  if (!window_job_.Session() || window_job_.Session()->Ended()) return;
+  window_job_.Session()->Stop();
   if (RoundRunning()) {
     status_->setText(ToQString(kStoppingAfterRound));
     UpdateEnabled();
@@ -391,9 +385,9 @@ void ProductionWindow::UpdateEnabled() {
 }
 
 void ProductionWindow::ShowTotals() {
-  const Tally totals = session_ ? session_->Totals() : Tally{};
-  totals_->setText(
-      ToQString(TotalsText(totals, session_ ? session_->ChipsPerHour() : std::nullopt)));
+  const Tally totals = window_job_.Session() ? window_job_.Session()->Totals() : Tally{};
+  totals_->setText(ToQString(TotalsText(
+      totals, window_job_.Session() ? window_job_.Session()->ChipsPerHour() : std::nullopt)));
 }
 
 void ProductionWindow::AddHistoryRow(std::size_t socket, const ChipRecord& chip) {
@@ -442,9 +436,9 @@ void ProductionWindow::ShowSocketsProgress() {
 }
 
 void ProductionWindow::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
-  if (socket >= tiles_.size() || !session_) return;
+  if (socket >= tiles_.size() || !window_job_.Session()) return;
   tiles_[socket]->Show(TileStateOf(chip.result), ToQString(ChipDetail(chip)));
-  tiles_[socket]->ShowCounts(session_->SocketTally(socket));
+  tiles_[socket]->ShowCounts(window_job_.Session()->SocketTally(socket));
   AddHistoryRow(socket, chip);
   ShowTotals();
 }
@@ -467,9 +461,7 @@ void ProductionWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveSettings();
-  if (job_state_) job_state_->records->End();
-  job_state_.reset();
-  session_.reset();
+  window_job_.Close();
   event->accept();
 }
 
@@ -485,7 +477,7 @@ bool ProductionWindow::StopRoundForClose() {
   if (!RoundRunning()) return true;
   close_pending_ = true;
   next_round_.stop();
-  session_->Abort();
+  window_job_.Session()->Abort();
   status_->setText(ToQString(kStoppingThenClosing));
   UpdateEnabled();
   return false;

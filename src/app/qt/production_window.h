@@ -23,6 +23,7 @@
 #include "app/production/posted_socket_events.h"
 #include "app/production/production_session.h"
 #include "app/production/production_settings.h"
+#include "app/production/window_job.h"
 #include "app/qt/socket_tile.h"
 
 namespace velmora::qt {
@@ -54,8 +55,12 @@ class ProductionWindow : public QWidget, private ProductionObserver {
   // without a question, and the window closes when it has ended.
   void PostEndSignal(int signal);
 
-  [[nodiscard]] bool RoundRunning() const { return session_ && session_->RoundRunning(); }
-  [[nodiscard]] bool JobActive() const { return session_ && !session_->Ended(); }
+  [[nodiscard]] bool RoundRunning() const {
+    return window_job_.Session() && window_job_.Session()->RoundRunning();
+  }
+  [[nodiscard]] bool JobActive() const {
+    return window_job_.Session() && !window_job_.Session()->Ended();
+  }
   [[nodiscard]] const std::vector<SocketTile*>& Tiles() const { return tiles_; }
   [[nodiscard]] QPushButton* StartButton() const { return start_; }
   [[nodiscard]] QPushButton* StopButton() const { return stop_; }
@@ -143,8 +148,7 @@ class ProductionWindow : public QWidget, private ProductionObserver {
   std::vector<SocketTile*> tiles_;
   std::vector<SocketState> socket_states_;
   PostedSocketEvents events_;
-  std::optional<StartedJob> job_state_;
-  std::unique_ptr<ProductionSession> session_;
+  WindowJob window_job_;
   ChipHistory history_rows_;
   bool close_pending_ = false;
   bool close_asked_ = false;

@@ -10,6 +10,7 @@
 #include "app/wide_text.h"
 #include "app/win32/about_box.h"
 #include "app/win32/code_file_chooser.h"
+#include "app/win32/dialog_procedure.h"
 #include "app/win32/hex_view_window.h"
 #include "app/win32/minimised_icon.h"
 #include "app/win32/production_dialog.h"
@@ -65,17 +66,8 @@ CIspDialog::CIspDialog(HINSTANCE instance, Environment environment)
 CIspDialog::~CIspDialog() = default;
 
 INT_PTR CIspDialog::DoModal() {
-  return DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_ISP_DIALOG), nullptr, DialogProc,
-                         reinterpret_cast<LPARAM>(this));
-}
-
-INT_PTR CALLBACK CIspDialog::DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(dialog, DWLP_USER, l);
-    reinterpret_cast<CIspDialog*>(l)->dialog_ = dialog;
-  }
-  auto* self = reinterpret_cast<CIspDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  return self != nullptr ? self->Handle(message, w, l) : FALSE;
+  return DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_ISP_DIALOG), nullptr,
+                         DialogProcedure<CIspDialog>, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CIspDialog::Handle(UINT message, WPARAM w, LPARAM l) {

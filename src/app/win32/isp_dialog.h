@@ -48,7 +48,8 @@ class CIspDialog : public DialogView {
   void SetPreviousPortText(std::string_view text) override;
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l);
+  template <class Dialog>
+  friend INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
   INT_PTR Handle(UINT message, WPARAM w, LPARAM l);
 
   BOOL OnInitDialog();

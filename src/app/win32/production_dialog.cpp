@@ -11,6 +11,7 @@
 #include "app/production/window_texts.h"
 #include "app/wide_text.h"
 #include "app/win32/code_file_chooser.h"
+#include "app/win32/dialog_procedure.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/system_failure.h"
 #include "isp/part_catalogue.h"
@@ -127,15 +128,14 @@ ProductionDialog::ProductionDialog(HINSTANCE instance, Environment environment)
 // A round still going when the window could not run its messages any more: its chips stop at
 // once, and the session waits for their threads (they never wait for the window).
 ProductionDialog::~ProductionDialog() {
-  if (RoundRunning()) session_->Abort();
-  session_.reset();
-  if (job_state_) job_state_->records->End();
+  if (RoundRunning()) window_job_.Session()->Abort();
+  window_job_.Close();
   if (dialog_ != nullptr) DestroyWindow(dialog_);
 }
 
 bool ProductionDialog::Run(HWND owner) {
-  dialog_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_PRODUCTION), owner, DialogProc,
-                               reinterpret_cast<LPARAM>(this));
+  dialog_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_PRODUCTION), owner,
+                               DialogProcedure<ProductionDialog>, reinterpret_cast<LPARAM>(this));
   if (dialog_ == nullptr) {
     ReportFailure("the production window could not be made");
     return false;
@@ -157,7 +157,7 @@ bool ProductionDialog::Run(HWND owner) {
       close_asked_ = true;
       if (RoundRunning()) {
         close_pending_ = true;
-        session_->Abort();
+        window_job_.Session()->Abort();
       } else {
         Finish();
       }
@@ -175,15 +175,6 @@ bool ProductionDialog::Run(HWND owner) {
   dialog_ = nullptr;
   if (quit) PostQuitMessage(static_cast<int>(*quit));
   return true;
-}
-
-INT_PTR CALLBACK ProductionDialog::DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(dialog, DWLP_USER, l);
-    reinterpret_cast<ProductionDialog*>(l)->dialog_ = dialog;
-  }
-  auto* self = reinterpret_cast<ProductionDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  return self != nullptr ? self->Handle(message, w, l) : FALSE;
 }
 
 INT_PTR ProductionDialog::Handle(UINT message, WPARAM w, LPARAM l) {
@@ -381,7 +372,7 @@ void ProductionDialog::OnClose() {
   }
   close_pending_ = true;
   KillTimer(dialog_, kNextRoundTimer);
-  session_->Abort();
+  window_job_.Session()->Abort();
   SetText(IDC_PROD_STATUS, kStoppingThenClosing);
   UpdateEnabled();
 }
@@ -389,9 +380,7 @@ void ProductionDialog::OnClose() {
 // The window closes: its settings kept, the job's end in its records.
 void ProductionDialog::Finish() {
   SaveSettings();
-  session_.reset();
-  if (job_state_) job_state_->records->End();
-  job_state_.reset();
+  window_job_.Close();
   done_ = true;
 }
 
@@ -510,7 +499,7 @@ void ProductionDialog::OnStart() {
   KillTimer(dialog_, kNextRoundTimer);
   if (RoundRunning() || close_pending_) return;  // a press during a round is dropped
   if (!JobActive() && !BeginJob()) return;
-  if (!session_->Start([this](const RoundEnd& end) { OnRoundOver(end); })) return;
+  if (!window_job_.Session()->Start([this](const RoundEnd& end) { OnRoundOver(end); })) return;
   for (std::size_t socket = 0; socket < tiles_.size(); ++socket) {
     tiles_[socket].state = TileState::kWorking;
     tiles_[socket].detail = Widen(kStarting);
@@ -519,7 +508,7 @@ void ProductionDialog::OnStart() {
   }
   if (SetTimer(dialog_, kProgressTimer, kProgressRefreshMs, nullptr) == 0)
     ReportFailure("the tiles' progress cannot be shown");
-  SetText(IDC_PROD_STATUS, RoundRunningText(session_->Rounds() + 1));
+  SetText(IDC_PROD_STATUS, RoundRunningText(window_job_.Session()->Rounds() + 1));
   UpdateEnabled();
 }
 
@@ -527,25 +516,19 @@ void ProductionDialog::OnStart() {
 bool ProductionDialog::BeginJob() {
   SaveSettings();
   const ProductionSettings settings = PanelSettings();
-  session_.reset();
-  if (job_state_) job_state_->records->End();
-  job_state_.reset();
   std::string error;
-  std::optional<StartedJob> started = StartJob(
-      settings, CheckedPorts(), environment_.settings_folder, environment_.default_devices, error);
-  if (!started) {
+  if (!window_job_.Begin(
+          settings, CheckedPorts(), environment_.settings_folder, environment_.default_devices,
+          events_, [this](std::function<void()> call) { (void)calls_.Post(std::move(call)); },
+          error)) {
     SetText(IDC_PROD_STATUS, error);
     if (MessageBoxW(dialog_, Widen(error).c_str(), Widen(kProductionBoxCaption).c_str(),
                     MB_OK | MB_ICONWARNING) == 0)
       ReportFailure("a message box could not be shown");
     return false;
   }
-  job_state_ = std::move(started);
   BuildTiles(settings.sockets);
   events_.Resize(settings.sockets.size());
-  session_ = std::make_unique<ProductionSession>(
-      *job_state_->job, job_state_->records->Store(), job_state_->records->Ledger(), events_,
-      [this](std::function<void()> call) { (void)calls_.Post(std::move(call)); });
   ListView_DeleteAllItems(Item(IDC_PROD_HISTORY));
   return true;
 }
@@ -603,7 +586,7 @@ void ProductionDialog::OnRoundOver(const RoundEnd& end) {
     const bool all_passed = end.round_tally.failed == 0 && end.round_tally.no_chip == 0;
     if (!MessageBeep(all_passed ? MB_OK : MB_ICONHAND)) ReportFailure("the round's sound failed");
   }
-  const RoundSaying said = SayRoundEnd(end, session_->Ended());
+  const RoundSaying said = SayRoundEnd(end, window_job_.Session()->Ended());
   if (said.job_ended) {
     EndJob(said.text);
   } else {
@@ -620,14 +603,14 @@ void ProductionDialog::OnRoundOver(const RoundEnd& end) {
 void ProductionDialog::EndJob(const std::string& why) {
   KillTimer(dialog_, kNextRoundTimer);
   SetText(IDC_PROD_STATUS, why);
-  if (job_state_) job_state_->records->End();
+  window_job_.EndRecords();
   UpdateEnabled();
 }
 
 void ProductionDialog::OnStop() {
   KillTimer(dialog_, kNextRoundTimer);
-  if (!session_ || session_->Ended()) return;
-  session_->Stop();
+  if (!window_job_.Session() || window_job_.Session()->Ended()) return;
+  window_job_.Session()->Stop();
   if (RoundRunning()) {
     SetText(IDC_PROD_STATUS, kStoppingAfterRound);
     UpdateEnabled();
@@ -654,8 +637,9 @@ void ProductionDialog::UpdateEnabled() {
 }
 
 void ProductionDialog::ShowTotals() {
-  SetText(IDC_PROD_TOTALS, TotalsText(session_ ? session_->Totals() : Tally{},
-                                      session_ ? session_->ChipsPerHour() : std::nullopt));
+  SetText(IDC_PROD_TOTALS,
+          TotalsText(window_job_.Session() ? window_job_.Session()->Totals() : Tally{},
+                     window_job_.Session() ? window_job_.Session()->ChipsPerHour() : std::nullopt));
 }
 
 void ProductionDialog::AddHistoryRow(const ChipRecord& chip) {
@@ -709,12 +693,12 @@ void ProductionDialog::ShowSocketsProgress() {
 }
 
 void ProductionDialog::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
-  if (socket >= tiles_.size() || !session_) return;
+  if (socket >= tiles_.size() || !window_job_.Session()) return;
   TileShown& tile = tiles_[socket];
   tile.state = TileStateOf(chip.result);
   tile.detail = Widen(ChipDetail(chip));
   tile.total = 0;
-  tile.counts = Widen(CountsText(session_->SocketTally(socket)));
+  tile.counts = Widen(CountsText(window_job_.Session()->SocketTally(socket)));
   RepaintTile(socket);
   AddHistoryRow(chip);
   ShowTotals();

@@ -14,6 +14,7 @@
 #include "app/production/posted_socket_events.h"
 #include "app/production/production_session.h"
 #include "app/production/production_settings.h"
+#include "app/production/window_job.h"
 #include "app/win32/tile_painter.h"
 #include "app/win32/window_calls.h"
 #include "view/production_layout.h"
@@ -43,7 +44,8 @@ class ProductionDialog : private ProductionObserver {
   bool Run(HWND owner);
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l);
+  template <class Dialog>
+  friend INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
   INT_PTR Handle(UINT message, WPARAM w, LPARAM l);
 
   BOOL OnInitDialog();
@@ -89,8 +91,12 @@ class ProductionDialog : private ProductionObserver {
   [[nodiscard]] std::string Text(int id) const;
   [[nodiscard]] bool Checked(int id) const;
   void Check(int id, bool on);
-  [[nodiscard]] bool RoundRunning() const { return session_ && session_->RoundRunning(); }
-  [[nodiscard]] bool JobActive() const { return session_ && !session_->Ended(); }
+  [[nodiscard]] bool RoundRunning() const {
+    return window_job_.Session() && window_job_.Session()->RoundRunning();
+  }
+  [[nodiscard]] bool JobActive() const {
+    return window_job_.Session() && !window_job_.Session()->Ended();
+  }
 
   struct AnchoredControl {
     int id;
@@ -113,8 +119,7 @@ class ProductionDialog : private ProductionObserver {
   std::vector<HWND> tile_windows_;
   std::vector<TileShown> tiles_;
   std::vector<SocketState> socket_states_;
-  std::optional<StartedJob> job_state_;
-  std::unique_ptr<ProductionSession> session_;
+  WindowJob window_job_;
   bool close_pending_ = false;
   bool close_asked_ = false;
   bool done_ = false;
