@@ -37,6 +37,20 @@ std::string ChipSide(const std::optional<sim::RunReport>& served) {
          std::to_string(served->times.worst_send_lateness_us) + " us late";
 }
 
+// The longest silence of the host during a run, and of the chip: which side stopped.
+std::string Gaps(const sim::RunReport& run) {
+  std::int64_t host = 0, chip = 0, last_host = -1, last_chip = -1;
+  for (const sim::TraceEntry& entry : run.transcript) {
+    const bool from_host = entry.direction == sim::Direction::kToChip;
+    std::int64_t& last = from_host ? last_host : last_chip;
+    std::int64_t& longest = from_host ? host : chip;
+    if (last >= 0) longest = std::max(longest, entry.time_us - last);
+    last = entry.time_us;
+  }
+  return "; longest silence: host " + std::to_string(host / 1000) + " ms, chip " +
+         std::to_string(chip / 1000) + " ms";
+}
+
 }  // namespace
 
 bool TimedRound::Passed() const {
@@ -126,12 +140,16 @@ TimedRound RoundFixture::Run() {
 // from here as timed_update does would mean running ProgramChip on threads of our own instead
 // of RunRound, and then the engine's threads and record keeping would not be what is measured;
 // what they add around the chips shows in the round's wall time instead.
-void RoundFixture::SkipChipRuns() {
-  for (const auto& chip : chips_) {
-    (void)chip->WaitForRunEnd(kRunEndWait);
-    while (chip->WaitForRunEnd(std::chrono::milliseconds(0))) {
+std::vector<std::string> RoundFixture::SkipChipRuns() {
+  std::vector<std::string> unfinished;
+  for (std::size_t socket = 0; socket < chips_.size(); ++socket) {
+    std::optional<sim::RunReport> served = chips_[socket]->WaitForRunEnd(kRunEndWait);
+    for (; served; served = chips_[socket]->WaitForRunEnd(std::chrono::milliseconds(0))) {
+      if (served->end != sim::RunEnd::kFinished)
+        unfinished.push_back("COM" + std::to_string(socket + 1) + ChipSide(served) + Gaps(*served));
     }
   }
+  return unfinished;
 }
 
 SocketRun RoundFixture::Collect(std::size_t socket, std::uint32_t round) {

@@ -65,8 +65,9 @@ class RoundFixture {
   // The next round, timed, and every socket's outcome checked against its chip.
   [[nodiscard]] TimedRound Run();
   // Another host (a window) ran one round on the chips: its runs' reports are dropped, so that
-  // the next round of this fixture is matched with its own.
-  void SkipChipRuns();
+  // the next round of this fixture is matched with its own. What the chips saw of the runs that
+  // did not finish, a line each ("COM3: the chip's run: ...").
+  std::vector<std::string> SkipChipRuns();
   // The settings folder: ports/COM1... lead to the chips, code.bin is the job's image.
   [[nodiscard]] const std::filesystem::path& Folder() const { return folder_.path(); }
 

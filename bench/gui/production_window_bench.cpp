@@ -217,7 +217,8 @@ int Main(const Options& options) {
       std::printf("the window's round did not end\n");
       return 1;
     }
-    fixture.SkipChipRuns();
+    for (const std::string& line : fixture.SkipChipRuns())
+      std::printf("  window's chip %s\n", line.c_str());
     std::vector<double> seconds;
     log_lines = ReadDurations(log, log_lines, seconds, all_passed);
     for (const double s : seconds)
