@@ -23,22 +23,22 @@ void WineTest::PrepareWine(std::string_view program, const std::string& display,
 }
 
 void WineTest::StartChip(sim::SimOptions options) {
-  // The link goes into the private /dev only: never into the machine's.
-  std::string error;
-  ASSERT_TRUE(EnterPrivateDevices(error)) << error;
-  options.link = kChipLinkPath;
-  chip_ = std::make_unique<sim::Simulator>(options);
-  ASSERT_TRUE(chip_->Start(error)) << error;
-  ASSERT_TRUE(MakeLineRaw(chip_->SlavePath(), error)) << error;
+  StartChipAt(kChipLinkPath, std::move(options), chip_);
 }
 
 void WineTest::StartSecondChip(sim::SimOptions options) {
+  StartChipAt(kSecondChipLinkPath, std::move(options), second_);
+}
+
+void WineTest::StartChipAt(std::string_view link, sim::SimOptions options,
+                           std::unique_ptr<sim::Simulator>& chip) {
+  // The link goes into the private /dev only: never into the machine's.
   std::string error;
   ASSERT_TRUE(EnterPrivateDevices(error)) << error;
-  options.link = kSecondChipLinkPath;
-  second_ = std::make_unique<sim::Simulator>(options);
-  ASSERT_TRUE(second_->Start(error)) << error;
-  ASSERT_TRUE(MakeLineRaw(second_->SlavePath(), error)) << error;
+  options.link = link;
+  chip = std::make_unique<sim::Simulator>(options);
+  ASSERT_TRUE(chip->Start(error)) << error;
+  ASSERT_TRUE(MakeLineRaw(chip->SlavePath(), error)) << error;
 }
 
 std::optional<sim::RunReport> WineTest::ChipRun(std::chrono::milliseconds timeout) {

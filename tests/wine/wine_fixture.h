@@ -33,6 +33,9 @@ class WineTest : public ::testing::Test {
   // The chip's next run that ended; fails the test when none ended within `timeout`.
   std::optional<sim::RunReport> ChipRun(
       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // A simulated chip behind `link` (in the private /dev), as `chip`.
+  void StartChipAt(std::string_view link, sim::SimOptions options,
+                   std::unique_ptr<sim::Simulator>& chip);
   // Wine first, which holds the ports, then the chips.
   void TearDown() override;
 
