@@ -13,8 +13,9 @@
 //
 // A chip that does not pass is printed with where and why, for either path.
 //
-// production_window_bench [--rounds N] [--sockets N] [--image-kib K] [--busy]
-// --busy: beside one busy loop per core, started in this program's session.
+// production_window_bench [--rounds N] [--sockets N] [--image-kib K] [--busy | --busy-apart]
+// --busy: beside one busy loop per core, started in this program's session; --busy-apart: each
+// loop in a session of its own, as programs started from another terminal.
 // Prints MET or NOT MET; exits 0 only when both goals were met and every chip passed.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,6 +46,7 @@ constexpr double kRatioGoal = 0.01;
 
 struct Options {
   bool busy = false;
+  BusySession session = BusySession::kShared;
   unsigned rounds = 3;
   std::size_t sockets = 8;
   std::uint32_t image_kib = 128;
@@ -54,6 +56,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
   if (argc > 1 && std::strcmp(argv[argc - 1], "--busy") == 0) {
     options.busy = true;
+    --argc;
+  } else if (argc > 1 && std::strcmp(argv[argc - 1], "--busy-apart") == 0) {
+    options.busy = true;
+    options.session = BusySession::kApart;
     --argc;
   }
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -190,10 +196,13 @@ int Main(const Options& options) {
   window.show();
   StallProbe probe;
   std::optional<BusyLoad> busy;
-  if (options.busy) busy.emplace(LoopsPerCore());
+  if (options.busy) busy.emplace(LoopsPerCore(), options.session);
   std::printf("%zu sockets, %u KiB, floor %.3f s; %u rounds each way, alternating; %s\n",
               options.sockets, options.image_kib, floor_s, options.rounds,
-              busy ? "beside one busy loop per core" : "idle");
+              !busy ? "idle"
+              : options.session == BusySession::kApart
+                  ? "beside one busy loop per core, each its own session"
+                  : "beside one busy loop per core");
   PrintLoad();
 
   std::vector<double> engine_ratios;
@@ -254,7 +263,7 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: production_window_bench [--rounds N] [--sockets N] "
-                 "[--image-kib K]\n");
+                 "[--image-kib K] [--busy | --busy-apart]\n");
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
