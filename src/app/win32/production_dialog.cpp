@@ -109,9 +109,11 @@ void ProductionDialog::ResizeCentred(int width, int height) {
                           std::max<int>(first_window_.cx, work.right - work.left));
   height = std::clamp<int>(height, first_window_.cy,
                            std::max<int>(first_window_.cy, work.bottom - work.top));
-  SetWindowPos(dialog_, nullptr, work.left + std::max<int>(0, (work.right - work.left - width) / 2),
-               work.top + std::max<int>(0, (work.bottom - work.top - height) / 2), width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!SetWindowPos(dialog_, nullptr,
+                    work.left + std::max<int>(0, (work.right - work.left - width) / 2),
+                    work.top + std::max<int>(0, (work.bottom - work.top - height) / 2), width,
+                    height, SWP_NOZORDER | SWP_NOACTIVATE))
+    ReportFailure("the window could not take its kept size");
 }
 
 ProductionDialog::ProductionDialog(HINSTANCE instance, Environment environment)
@@ -171,7 +173,7 @@ bool ProductionDialog::Run(HWND owner) {
   }
   // The owner takes input again before this window goes, so that it is the one activated.
   if (owner != nullptr) EnableWindow(owner, TRUE);
-  DestroyWindow(dialog_);
+  if (!DestroyWindow(dialog_)) ReportFailure("the production window could not be closed");
   dialog_ = nullptr;
   if (quit) PostQuitMessage(static_cast<int>(*quit));
   return true;
@@ -568,8 +570,9 @@ void ProductionDialog::PlaceTiles() {
   const int count = static_cast<int>(tile_windows_.size());
   for (int i = 0; i < count; ++i) {
     const PixelRect cell = TileCell(inside, count, i, kTileGap);
-    if (tile_windows_[i] != nullptr)
-      MoveWindow(tile_windows_[i], cell.x, cell.y, cell.width, cell.height, TRUE);
+    if (tile_windows_[i] != nullptr &&
+        !MoveWindow(tile_windows_[i], cell.x, cell.y, cell.width, cell.height, TRUE))
+      ReportFailure("a socket's tile could not be placed");
   }
 }
 
