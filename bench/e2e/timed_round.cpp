@@ -166,7 +166,7 @@ SocketRun RoundFixture::Collect(std::size_t socket, std::uint32_t round) {
   run.duration = std::chrono::duration_cast<Nanos>(std::chrono::duration<double>(chip->duration_s));
   run.image_matches = served && served->end == sim::RunEnd::kFinished && served->image == image_;
   if (chip->result != ChipResult::kPass) {
-    run.why = WhyFailed(*chip) + ChipSide(served);
+    run.why = WhyFailed(*chip) + ChipSide(served) + (served ? Gaps(*served) : std::string());
   } else if (!run.image_matches) {
     run.why = "passed" + ChipSide(served) +
               (served && served->image != image_ ? "; its image differs from the file" : "");
