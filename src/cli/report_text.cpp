@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "production/text_format.h"
 #include "image/code_image.h"
+#include "production/text_format.h"
 
 namespace velmora::cli {
 namespace {
