@@ -2,6 +2,13 @@
 
 namespace velmora {
 
+void PostedSocketEvents::OnSocketState(std::size_t socket, SocketState state) {
+  // A chip that has ended, or none yet: the progress kept is no longer to be shown.
+  const bool under_way = state != SocketState::kIdle && state != SocketState::kEnded;
+  if (!under_way && socket < progress_.size()) progress_[socket].moved.store(false);
+  post_([this, socket, state] { window_.OnSocketState(socket, state); });
+}
+
 void PostedSocketEvents::OnSocketProgress(std::size_t socket, int done, int total) {
   if (socket >= progress_.size()) return;
   Progress& progress = progress_[socket];

@@ -33,12 +33,12 @@ class PostedSocketEvents : public ProductionObserver {
     int done = 0;
     int total = 0;
   };
-  // The socket's latest progress when it has moved since the last call; on the window's thread.
+  // The socket's latest progress when it has moved since the last call and its chip is still
+  // under way (what came before the chip's end belongs to the chip that ended); on the window's
+  // thread.
   [[nodiscard]] std::optional<Steps> TakeProgress(std::size_t socket);
 
-  void OnSocketState(std::size_t socket, SocketState state) override {
-    post_([this, socket, state] { window_.OnSocketState(socket, state); });
-  }
+  void OnSocketState(std::size_t socket, SocketState state) override;
   void OnSocketProgress(std::size_t socket, int done, int total) override;
   void OnChipEnded(std::size_t socket, const ChipRecord& chip) override {
     post_([this, socket, chip] { window_.OnChipEnded(socket, chip); });
@@ -58,10 +58,5 @@ class PostedSocketEvents : public ProductionObserver {
   ProductionObserver& window_;
   std::vector<Progress> progress_;
 };
-
-// Whether a socket in `state` has a chip under way, whose progress its tile shows.
-[[nodiscard]] constexpr bool ShowsProgress(SocketState state) {
-  return state != SocketState::kIdle && state != SocketState::kEnded;
-}
 
 }  // namespace velmora

@@ -102,23 +102,35 @@ void Apply(std::string_view key, std::string_view value, ProductionSettings& set
   if (key == "locked") ReadFlag(value, settings.locked);
   if (key == "next_auto") ReadFlag(value, settings.next_auto);
   if (key == "sound") ReadFlag(value, settings.sound);
-  if (key == "next_seconds") ReadNumber(value, settings.next_seconds, 0.0, 3600.0);
+  if (key == "next_seconds")
+    settings.next_seconds = ReadNextSeconds(value).value_or(settings.next_seconds);
   if (key == "width") ReadNumber(value, settings.width, 0, 100000);
   if (key == "height") ReadNumber(value, settings.height, 0, 100000);
 }
 
 }  // namespace
 
+std::optional<double> ReadNextSeconds(std::string_view text) {
+  double seconds = -1;
+  ReadNumber(text, seconds, 0.0, kMaxNextSeconds);
+  if (seconds < 0) return std::nullopt;
+  return seconds;
+}
+
+std::string NextSecondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
+
 std::string FormatProductionSettings(const ProductionSettings& settings) {
   std::string text;
   for (const auto& [name, field] : kTextFields)
     text += std::string(name) + "=" + Escaped(settings.*field) + "\n";
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%g", settings.next_seconds);
   text += "sockets=" + Joined(settings.sockets) + "\n";
   text += std::string("locked=") + (settings.locked ? "1" : "0") + "\n";
   text += std::string("next_auto=") + (settings.next_auto ? "1" : "0") + "\n";
-  text += std::string("next_seconds=") + seconds + "\n";
+  text += "next_seconds=" + NextSecondsText(settings.next_seconds) + "\n";
   text += std::string("sound=") + (settings.sound ? "1" : "0") + "\n";
   text += "width=" + std::to_string(settings.width) + "\n";
   text += "height=" + std::to_string(settings.height) + "\n";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ struct ProductionSettings {
 
   friend bool operator==(const ProductionSettings&, const ProductionSettings&) = default;
 };
+
+// The seconds between rounds, as the file and a window's field hold them: 0 to an hour, "%g".
+inline constexpr double kMaxNextSeconds = 3600;
+[[nodiscard]] std::optional<double> ReadNextSeconds(std::string_view text);
+[[nodiscard]] std::string NextSecondsText(double seconds);
 
 // The settings file's name, beside ComPort.LOG and GUI.LOG.
 inline constexpr std::string_view kProductionSettingsFile = "Production.ini";

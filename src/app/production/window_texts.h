@@ -14,7 +14,6 @@ namespace velmora {
 
 // The production window's words, the same in the Qt window and the Windows dialog.
 
-inline constexpr std::string_view kProductionTitle = "Velmora Production";
 inline constexpr std::string_view kProductionBoxCaption = "Production";
 inline constexpr std::string_view kAskStopAndClose =
     "A round is running. Stop its chips now and close the window? They are recorded as aborted.";

@@ -44,7 +44,7 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
     std::error_code error;
     environment_.settings_folder = std::filesystem::current_path(error);
   }
-  setWindowTitle(ToQString(kProductionTitle));
+  setWindowTitle(ToQString(kProductionWindow.caption));
   setWindowIcon(ProgramIcon());
 
   auto* layout = new QGridLayout(this);
@@ -170,7 +170,7 @@ QWidget* ProductionWindow::BuildRoundControls() {
   connect(stop_, &QPushButton::clicked, this, &ProductionWindow::OnStop);
   next_auto_ = new QCheckBox(QStringLiteral("Start the next round after"), controls);
   next_seconds_ = new QDoubleSpinBox(controls);
-  next_seconds_->setRange(0, 3600);
+  next_seconds_->setRange(0, kMaxNextSeconds);
   next_seconds_->setDecimals(1);
   next_seconds_->setSuffix(QStringLiteral(" s"));
   sound_ = new QCheckBox(QStringLiteral("Sound"), controls);
@@ -423,8 +423,6 @@ void ProductionWindow::OnSocketState(std::size_t socket, SocketState state) {
 void ProductionWindow::OnSocketProgress(std::size_t socket, int done, int total) {
   if (socket >= tiles_.size()) return;
   const SocketState state = socket_states_[socket];
-  // Progress taken after the chip's end was posted belongs to the chip that ended.
-  if (!ShowsProgress(state)) return;
   tiles_[socket]->ShowProgress(ToQString(ProgressDetail(state, done, total)), done, total);
 }
 

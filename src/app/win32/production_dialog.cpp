@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/port_probe.h"
 #include "app/production/chip_history.h"
@@ -15,7 +14,6 @@
 #include "app/win32/resource_ids.h"
 #include "app/win32/system_failure.h"
 #include "isp/part_catalogue.h"
-#include "production/text_format.h"
 
 namespace velmora::win32 {
 namespace {
@@ -37,7 +35,6 @@ static_assert(IDC_PROD_TOTALS == kProductionTotalsId && IDC_PROD_STATUS == kProd
 constexpr UINT_PTR kNextRoundTimer = 1;
 constexpr UINT_PTR kProgressTimer = 2;  // while a round runs
 constexpr int kTileGap = 6;             // pixels between two tiles and around them in their frame
-constexpr double kMaxNextSeconds = 3600;
 constexpr const char* kFormats[] = {"auto", "hex", "bin"};
 constexpr int kPanelIds[] = {IDC_PROD_CODE_FILE, IDC_PROD_LOAD_FILE, IDC_PROD_FORMAT,
                              IDC_PROD_PART,      IDC_PROD_SOCKETS,   IDC_PROD_LOG};
@@ -56,16 +53,6 @@ std::string Trimmed(std::string text) {
   const std::size_t begin = text.find_first_not_of(" \t");
   const std::size_t end = text.find_last_not_of(" \t");
   return begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
-}
-
-// Seconds as the field holds them; none for anything else than 0 to an hour.
-std::optional<double> Seconds(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !(seconds >= 0 && seconds <= kMaxNextSeconds))
-    return std::nullopt;
-  return seconds;
 }
 
 // The list view's wide messages by name: its macros send the narrow ones in this build.
@@ -422,7 +409,7 @@ void ProductionDialog::ApplySettings(const ProductionSettings& settings) {
   SetText(IDC_PROD_LOG, settings.log);
   Check(IDC_PROD_LOCK, settings.locked);
   Check(IDC_PROD_NEXT_AUTO, settings.next_auto);
-  SetText(IDC_PROD_NEXT_SECONDS, Format("%g", settings.next_seconds));
+  SetText(IDC_PROD_NEXT_SECONDS, NextSecondsText(settings.next_seconds));
   Check(IDC_PROD_SOUND, settings.sound);
   if (!settings.code_file.empty()) ShowCodeFile();
 }
@@ -440,7 +427,8 @@ ProductionSettings ProductionDialog::PanelSettings() const {
   settings.log = Text(IDC_PROD_LOG);
   settings.locked = Checked(IDC_PROD_LOCK);
   settings.next_auto = Checked(IDC_PROD_NEXT_AUTO);
-  settings.next_seconds = Seconds(Text(IDC_PROD_NEXT_SECONDS)).value_or(settings.next_seconds);
+  settings.next_seconds =
+      ReadNextSeconds(Text(IDC_PROD_NEXT_SECONDS)).value_or(settings.next_seconds);
   settings.sound = Checked(IDC_PROD_SOUND);
   // The size it has when it is neither minimised nor maximised.
   WINDOWPLACEMENT placement{};
@@ -594,7 +582,7 @@ void ProductionDialog::OnRoundOver(const RoundEnd& end) {
     EndJob(said.text);
   } else {
     SetText(IDC_PROD_STATUS, said.text);
-    const std::optional<double> seconds = Seconds(Text(IDC_PROD_NEXT_SECONDS));
+    const std::optional<double> seconds = ReadNextSeconds(Text(IDC_PROD_NEXT_SECONDS));
     if (Checked(IDC_PROD_NEXT_AUTO) && seconds && !close_pending_ &&
         SetTimer(dialog_, kNextRoundTimer, static_cast<UINT>(*seconds * 1000), nullptr) == 0)
       ReportFailure("the next round could not be timed");
@@ -678,8 +666,7 @@ void ProductionDialog::OnSocketState(std::size_t socket, SocketState state) {
 }
 
 void ProductionDialog::OnSocketProgress(std::size_t socket, int done, int total) {
-  // Progress taken after the chip's end was posted belongs to the chip that ended.
-  if (socket >= tiles_.size() || !ShowsProgress(socket_states_[socket])) return;
+  if (socket >= tiles_.size()) return;
   TileShown& tile = tiles_[socket];
   tile.state = TileState::kWorking;
   tile.detail = Widen(ProgressDetail(socket_states_[socket], done, total));
