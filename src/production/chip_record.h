@@ -30,7 +30,11 @@ struct ChipRecord {
   std::string port;                            // "COM2"
   std::string device;                          // "/dev/ttyUSB1"
   std::uint32_t round = 0;                     // from 1
-  std::optional<std::uint64_t> serial_number;  // the chip's own number, when the job gives one
+  // The number reserved for the chip once detection found it there; its record settles it.
+  std::optional<std::uint64_t> reserved_number;
+  // The chip's own number: the reserved one, once the block that holds it was sent (the chip
+  // may carry it from then on); none before, and for a job without numbers.
+  std::optional<std::uint64_t> serial_number;
   std::string serial;           // that number as written into the image: "1042", "00:1A:2B"
   std::uint16_t image_sum = 0;  // of the chip's own image: the job's, unless a number is in it
   ChipResult result = ChipResult::kFail;
@@ -40,6 +44,11 @@ struct ChipRecord {
   WallClock::time_point start{};
   WallClock::time_point end{};
   double duration_s = 0;  // from the monotonic clock, so a clock change does not skew it
+  // Why the record could not be stored, for the front ends once the chip ended; "" when it was.
+  // Not itself part of the record.
+  std::string record_error;
+
+  [[nodiscard]] bool Recorded() const { return record_error.empty(); }
 
   // The box texts joined by " / ".
   [[nodiscard]] std::string ErrorText() const;

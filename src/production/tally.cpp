@@ -2,10 +2,10 @@
 
 namespace velmora {
 
-void Tally::Add(ChipResult result) {
+void Tally::Add(ChipResult result, bool recorded) {
   switch (result) {
     case ChipResult::kPass:
-      ++passed;
+      ++(recorded ? passed : unrecorded);
       break;
     case ChipResult::kFail:
       ++failed;
@@ -24,6 +24,7 @@ Tally& Tally::operator+=(const Tally& other) {
   failed += other.failed;
   no_chip += other.no_chip;
   aborted += other.aborted;
+  unrecorded += other.unrecorded;
   return *this;
 }
 

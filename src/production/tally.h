@@ -13,12 +13,14 @@ struct Tally {
   std::uint32_t failed = 0;
   std::uint32_t no_chip = 0;
   std::uint32_t aborted = 0;
+  // Passed chips whose record could not be stored: a pass to nobody, since nothing proves it.
+  std::uint32_t unrecorded = 0;
 
-  void Add(ChipResult result);
+  void Add(ChipResult result, bool recorded = true);
   Tally& operator+=(const Tally& other);
   // The chips that were there and ran to a result: an empty socket or a stop says nothing
   // about the boards.
-  [[nodiscard]] std::uint32_t Attempted() const { return passed + failed; }
+  [[nodiscard]] std::uint32_t Attempted() const { return passed + failed + unrecorded; }
   // Passed of attempted, 0 to 1; none attempted counts as 1 (nothing failed).
   [[nodiscard]] double Yield() const;
   // Attempted chips per hour over `elapsed`; 0 before any time has passed.

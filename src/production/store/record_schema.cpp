@@ -36,6 +36,20 @@ constexpr std::array<std::string_view, 9> kLayout1 = {
     "UPDATE schema_version SET version = 1",
 };
 
+// Layout 2: the whole numbering rule with its range (a station with another rule is refused);
+// the life of a number (written, void) with where it went and why a void one is void; the
+// machine of a session, so that cloned hosts of one name tell their stations apart.
+constexpr std::array<std::string_view, 8> kLayout2 = {
+    "ALTER TABLE serial_ranges ADD COLUMN format TEXT",
+    "ALTER TABLE serial_ranges ADD COLUMN address BIGINT",
+    "ALTER TABLE serial_ranges ADD COLUMN last_number BIGINT",
+    "ALTER TABLE serial_numbers ADD COLUMN port TEXT",
+    "ALTER TABLE serial_numbers ADD COLUMN round BIGINT",
+    "ALTER TABLE serial_numbers ADD COLUMN void_reason TEXT",
+    "ALTER TABLE sessions ADD COLUMN machine TEXT",
+    "UPDATE schema_version SET version = 2",
+};
+
 std::string InDialect(std::string_view statement, Dialect dialect) {
   constexpr std::string_view kId = "{id}";
   std::string text(statement);
@@ -97,7 +111,10 @@ void PrepareRecordSchema(SqlConnection& connection) {
     for (const std::string_view statement : kLayout1)
       connection.Run(InDialect(statement, connection.Kind()));
   }
-  // Layout 2 and later: their steps here, each from the version before it.
+  if (version < 2) {
+    for (const std::string_view statement : kLayout2)
+      connection.Run(statement);
+  }
   transaction.Commit();
 }
 

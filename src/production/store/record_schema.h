@@ -7,10 +7,10 @@
 namespace velmora {
 
 // The layout of the records' tables that this program writes.
-inline constexpr std::int64_t kRecordSchemaVersion = 1;
+inline constexpr std::int64_t kRecordSchemaVersion = 2;
 
 // Makes the tables in a database that has none and upgrades those of an older layout, one
-// version at a time, each in a transaction of its own. Throws SqlError, also for a database
+// version after another, all in one transaction. Throws SqlError, also for a database
 // that a newer program has laid out (this one would misread it).
 void PrepareRecordSchema(SqlConnection& connection);
 
