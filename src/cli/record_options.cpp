@@ -28,6 +28,9 @@ void RegisterSerialOptions(CLI::App& command, SerialChoice& choice) {
                   "Take the numbers from FILE instead: one value a line, written as its hex "
                   "bytes (00:1A:2B:3C:4D:5E)")
       ->type_name("FILE");
+  command.add_flag("--serial-overwrite", choice.overwrite,
+                   "Write the number over bytes of the image that are not blank (0xFF); "
+                   "without it such a field is refused");
 }
 
 }  // namespace

@@ -10,6 +10,16 @@
 
 namespace velmora {
 
+// Asked before each block of a run is sent, by one who must do something first (a production
+// station records that a chip's serial number is about to reach it). A false ends the run
+// before that block, with no box: the gate tells its own why.
+class BlockGate {
+ public:
+  virtual ~BlockGate() = default;
+  // `block` counts from 0.
+  [[nodiscard]] virtual bool MaySend(std::uint32_t block) = 0;
+};
+
 // The port and the block split of the programming run under way. The Update command sets the
 // split before detection; detection sets the port.
 struct IspRun {
@@ -17,6 +27,7 @@ struct IspRun {
   std::uint32_t BlockCount = 0;               // full blocks of BlockSize bytes
   std::uint32_t TailSize = 0;                 // bytes of the final partial block (0: none)
   const StopRequest* stop_request = nullptr;  // who may end the run early; none: nobody
+  BlockGate* block_gate = nullptr;            // who is asked before each block; none: nobody
   // How long detection keeps probing: none, the DetectAttempts probes of the window; set, this
   // long from the first probe at the same pace (a production socket waiting for its board).
   std::optional<std::chrono::milliseconds> detect_window;

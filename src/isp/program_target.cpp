@@ -73,6 +73,7 @@ bool ProgramTarget(const IspRun& run, SerialPort& port, std::span<const std::uin
   // address 0. The first refusal ends the run: nothing more is sent.
   for (std::uint32_t k = 0; k < run.Blocks(); ++k) {
     if (run.StopRequested()) return false;
+    if (run.block_gate != nullptr && !run.block_gate->MaySend(k)) return false;
     const std::size_t length = k < run.BlockCount ? BlockSize : run.TailSize;
     if (!SendProgramBlock(port, image.subspan(std::size_t{k} * BlockSize, length))) return false;
     view.StepProgress();

@@ -1,10 +1,13 @@
 #include "production/production_job.h"
 
+#include <cstdio>
+
 #include "app/app_texts.h"
 #include "app/load_code_file.h"
 #include "image/sha256.h"
 #include "isp/part_catalogue.h"
 #include "production/production_texts.h"
+#include "production/serial_field.h"
 #include "production/station_name.h"
 
 namespace velmora {
@@ -23,6 +26,30 @@ std::string DeviceBehind(const ComPortMapper& mapper, const ComPortName& port) {
   const std::filesystem::path target = std::filesystem::read_symlink(entry, error);
   if (error) return *path;
   return (entry.parent_path() / target).lexically_normal().string();
+}
+
+// A number is written over blank bytes only, unless the user means to overwrite: a wrong
+// address would otherwise put every chip's number into the middle of its firmware, and every
+// chip would pass.
+bool FieldIsBlank(const std::optional<SerialRule>& rule, std::span<const std::uint8_t> image,
+                  DialogView& view) {
+  if (!rule || rule->overwrite) return true;
+  const std::span<const std::uint8_t> code = CodeUnderField(image, rule->address, rule->Width());
+  if (code.empty()) return true;
+  std::string bytes;
+  for (const std::uint8_t byte : code) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, " %02X", byte);
+    bytes += pair;
+  }
+  char where[96];
+  std::snprintf(where, sizeof where, "the serial number's field at 0x%04X (%zu bytes) lies over",
+                rule->address, rule->Width());
+  view.ReportError(kFieldOverCode);
+  view.ShowDetail(std::string(where) + " code:" + bytes +
+                  " (not blank, 0xFF): check --serial-at, or give --serial-overwrite to write "
+                  "over them");
+  return false;
 }
 
 }  // namespace
@@ -45,6 +72,7 @@ std::unique_ptr<ProductionJob> ProductionJob::Load(const JobSettings& settings, 
     view.ReportError(kCodeSizeTooLarge);
     return nullptr;
   }
+  if (!FieldIsBlank(settings.serial, job->image_->Bytes(), view)) return nullptr;
   // 2. What identifies it in every record.
   std::string error;
   const std::optional<Sha256Digest> digest = Sha256(job->image_->Bytes(), error);

@@ -1,9 +1,8 @@
 #include "production/production_line.h"
 
+#include <functional>
 #include <thread>
 
-#include "image/code_image.h"
-#include "production/chip_image.h"
 #include "production/chip_run.h"
 #include "production/production_texts.h"
 
@@ -27,37 +26,58 @@ void ProductionLine::RunRound(const StopRequest& abort) {
   // The threads join here, when the vector goes.
 }
 
-void ProductionLine::RunSocket(std::size_t socket, std::uint32_t round, const StopRequest& abort) {
-  std::optional<std::uint64_t> number;
-  if (job_.Serial() && !(number = ReserveNumber(socket))) return;
-  const std::vector<std::uint8_t> own =
-      number ? NumberedImage(job_, *number) : std::vector<std::uint8_t>();
-  const std::span<const std::uint8_t> image = number ? std::span(own) : job_.Image().Bytes();
-  ChipRecord chip = ProgramChip(job_, socket, round, image, abort, observer_);
-  chip.image_sum = static_cast<std::uint16_t>(SumBytes(image));
-  if (number) {
-    chip.serial_number = number;
-    chip.serial = job_.Serial()->Shown(*number);
-  }
-  EndChip(socket, chip);
-}
+namespace {
 
-std::optional<std::uint64_t> ProductionLine::ReserveNumber(std::size_t socket) {
-  std::uint64_t number = 0;
-  std::string error;
-  switch (ledger_->Reserve(number, error)) {
-    case SerialLedger::Outcome::kOk:
-      return number;
-    case SerialLedger::Outcome::kUsedUp:
-      observer_.OnSocketSkipped(socket, std::string(kNoNumberLeft));
-      return std::nullopt;
-    case SerialLedger::Outcome::kRefused:
-    case SerialLedger::Outcome::kFailed:
-      break;
+// A socket's numbers from the job's ledger. A range used up is no fault: the socket sits the
+// round out; a ledger that fails is, and ends the job after the round.
+class SocketNumbers : public ChipNumbers {
+ public:
+  SocketNumbers(SerialLedger& ledger, std::string port, std::uint32_t round,
+                std::function<void(const std::string&)> failed)
+      : ledger_(ledger), port_(std::move(port)), round_(round), failed_(std::move(failed)) {}
+
+  std::optional<std::uint64_t> Reserve(std::string& why) override {
+    std::uint64_t number = 0;
+    switch (ledger_.Reserve(port_, round_, number, why)) {
+      case SerialLedger::Outcome::kOk:
+        return number;
+      case SerialLedger::Outcome::kUsedUp:
+        why = std::string(kNoNumberLeft);
+        return std::nullopt;
+      case SerialLedger::Outcome::kRefused:
+      case SerialLedger::Outcome::kFailed:
+        break;
+    }
+    failed_(why);
+    return std::nullopt;
   }
-  LatchStoreError(error);
-  observer_.OnSocketSkipped(socket, error);
-  return std::nullopt;
+  bool MarkWritten(std::uint64_t number, std::string& why) override {
+    if (ledger_.MarkWritten(number, why)) return true;
+    failed_(why);
+    return false;
+  }
+
+ private:
+  SerialLedger& ledger_;
+  std::string port_;
+  std::uint32_t round_;
+  std::function<void(const std::string&)> failed_;
+};
+
+}  // namespace
+
+void ProductionLine::RunSocket(std::size_t socket, std::uint32_t round, const StopRequest& abort) {
+  std::optional<SocketNumbers> numbers;
+  if (job_.Serial()) {
+    numbers.emplace(*ledger_, std::string(job_.Sockets()[socket].port.Shown()), round,
+                    [this](const std::string& why) { LatchStoreError(why); });
+  }
+  ChipRun ran = ProgramChip(job_, socket, round, abort, observer_, numbers ? &*numbers : nullptr);
+  if (!ran.record) {
+    observer_.OnSocketSkipped(socket, ran.skipped);
+    return;
+  }
+  EndChip(socket, std::move(*ran.record));
 }
 
 bool ProductionLine::NumbersLeft() {
@@ -74,7 +94,7 @@ void ProductionLine::LatchStoreError(const std::string& error) {
   if (!store_error_) store_error_ = error;
 }
 
-void ProductionLine::EndChip(std::size_t socket, const ChipRecord& chip) {
+void ProductionLine::EndChip(std::size_t socket, ChipRecord chip) {
   std::string error;
   bool recorded = false;
   {
@@ -82,11 +102,15 @@ void ProductionLine::EndChip(std::size_t socket, const ChipRecord& chip) {
     // lock of their own, so that a window reading them never waits for a disk.
     const std::lock_guard lock(store_mutex_);
     recorded = store_.RecordChip(chip, error);
+    // A pass that nothing proves: its number must never be given again.
+    if (!recorded && chip.result == ChipResult::kPass && chip.serial_number && ledger_)
+      ledger_->VoidUnrecorded(*chip.serial_number);
   }
+  if (!recorded) chip.record_error = error.empty() ? "the record was not stored" : error;
   {
     const std::lock_guard lock(mutex_);
-    tallies_[socket].Add(chip.result);
-    if (!recorded && !store_error_) store_error_ = error;
+    tallies_[socket].Add(chip.result, recorded);
+    if (!recorded && !store_error_) store_error_ = chip.record_error;
   }
   observer_.OnChipEnded(socket, chip);
 }

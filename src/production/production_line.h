@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -26,12 +27,13 @@ class ProductionLine {
                  SerialLedger* ledger = nullptr);
 
   // Runs the next round and returns once every socket's chip has ended and its record is
-  // written (or failed to be). `abort` ends the chips in progress at once: they are recorded as
-  // aborted. A socket whose port fails, vanishes or whose chip hangs ends alone; the others go
-  // on as if it were not there.
+  // written (or failed to be: the chip is then told as not recorded, and a pass is no pass).
+  // `abort` ends the chips in progress at once: they are recorded as aborted. A socket whose port
+  // fails, vanishes or whose chip hangs ends alone; the others go on as if it were not there.
   void RunRound(const StopRequest& abort);
 
-  [[nodiscard]] std::uint32_t Rounds() const { return rounds_; }
+  // Rounds begun; read from any thread.
+  [[nodiscard]] std::uint32_t Rounds() const { return rounds_.load(); }
   // What the rounds so far gave, of each socket (in the job's order) and in all.
   [[nodiscard]] Tally SocketTally(std::size_t socket) const;
   [[nodiscard]] Tally Totals() const;
@@ -43,16 +45,14 @@ class ProductionLine {
 
  private:
   void RunSocket(std::size_t socket, std::uint32_t round, const StopRequest& abort);
-  void EndChip(std::size_t socket, const ChipRecord& chip);
-  // A number for the socket's chip; none when the socket sits this round out.
-  std::optional<std::uint64_t> ReserveNumber(std::size_t socket);
+  void EndChip(std::size_t socket, ChipRecord chip);
   void LatchStoreError(const std::string& error);
 
   const ProductionJob& job_;
   RecordStore& store_;
   ProductionObserver& observer_;
   SerialLedger* ledger_;
-  std::uint32_t rounds_ = 0;
+  std::atomic<std::uint32_t> rounds_ = 0;
   std::mutex store_mutex_;    // one chip's record at a time
   mutable std::mutex mutex_;  // guards what the sockets' threads write below
   std::vector<Tally> tallies_;

@@ -12,6 +12,16 @@ bool FieldFitsPart(std::uint32_t address, std::size_t width, std::size_t part_ro
   return end <= PartCatalogue[part_row].SizeLimitBytes();
 }
 
+std::span<const std::uint8_t> CodeUnderField(std::span<const std::uint8_t> image,
+                                             std::uint32_t address, std::size_t width) {
+  if (address >= image.size()) return {};
+  const std::span<const std::uint8_t> under =
+      image.subspan(address, std::min(width, image.size() - address));
+  const bool blank = std::all_of(under.begin(), under.end(),
+                                 [](std::uint8_t byte) { return byte == kErasedByte; });
+  return blank ? std::span<const std::uint8_t>() : under;
+}
+
 std::vector<std::uint8_t> WithField(std::span<const std::uint8_t> image, std::uint32_t address,
                                     std::span<const std::uint8_t> field) {
   std::vector<std::uint8_t> copy(image.begin(), image.end());

@@ -26,6 +26,9 @@ struct SerialRule {
   std::optional<std::uint64_t> start;  // the first number; none: the range's, already known
   std::uint64_t step = 1;
   std::optional<std::uint64_t> end;  // the last number that may be given
+  // Whether the field may lie over bytes of the image that are not blank (--serial-overwrite):
+  // a choice of this job's, not part of the range's rule.
+  bool overwrite = false;
 
   [[nodiscard]] bool IsList() const { return !format.has_value(); }
   // The first number of a new range.

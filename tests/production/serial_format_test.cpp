@@ -91,6 +91,27 @@ TEST(SerialField, WritesIntoACopyAndGrowsAShortImageWithErasedBytes) {
   EXPECT_EQ(image, (Bytes{1, 2, 3, 4}));
 }
 
+TEST(SerialField, FindsCodeUnderAFieldButNotBlankBytesOrBytesPastTheEnd) {
+  const Bytes image = {1, 2, 0xFF, 0xFF, 0xFF, 7, 0xFF};
+  struct Case {
+    std::uint32_t address;
+    std::size_t width;
+    Bytes code;  // the image's bytes under the field, when any is not blank
+  } const cases[] = {
+      {2, 3, {}},                     // blank bytes only
+      {2, 4, {0xFF, 0xFF, 0xFF, 7}},  // its last byte is code
+      {0, 2, {1, 2}},                 // code from the first byte
+      {3, 4, {0xFF, 0xFF, 7, 0xFF}},  // up to the image's end
+      {6, 4, {}},                     // blank, then past the end
+      {7, 2, {}},                     // past the end
+      {900, 4, {}},
+  };
+  for (const Case& c : cases) {
+    const std::span<const std::uint8_t> under = CodeUnderField(image, c.address, c.width);
+    EXPECT_EQ(Bytes(under.begin(), under.end()), c.code) << c.address << "+" << c.width;
+  }
+}
+
 TEST(SerialList, OneValueALineAsItsBytes) {
   std::string error;
   const auto values = ParseSerialList(

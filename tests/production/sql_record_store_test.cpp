@@ -4,6 +4,7 @@
 #include "production/store/sql_record_store.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,14 +83,19 @@ SerialRule Counting(const std::string& name, std::optional<std::uint64_t> start,
   return rule;
 }
 
-ChipRecord Chip(std::optional<std::uint64_t> number, ChipResult result, std::string port = "COM1") {
+// A chip's record; `number`, when given, was reserved for it and (`written`) sent to it.
+ChipRecord Chip(std::optional<std::uint64_t> number, ChipResult result, std::string port = "COM1",
+                bool written = true) {
   ChipRecord chip;
   chip.port = std::move(port);
   chip.device = "/dev/ttyUSB0";
   chip.round = 1;
   chip.result = result;
-  chip.serial_number = number;
-  if (number) chip.serial = std::to_string(*number);
+  chip.reserved_number = number;
+  if (number && written) {
+    chip.serial_number = number;
+    chip.serial = std::to_string(*number);
+  }
   chip.duration_s = 1.25;
   return chip;
 }
@@ -107,13 +113,29 @@ std::unique_ptr<SqlRecordStore> Station(const Database& db, const SerialRule& ru
 std::uint64_t Reserved(SqlRecordStore& store) {
   std::uint64_t number = 0;
   std::string error;
-  EXPECT_EQ(store.Reserve(number, error), Outcome::kOk) << error;
+  EXPECT_EQ(store.Reserve("COM1", 1, number, error), Outcome::kOk) << error;
   return number;
 }
 
+void Written(SqlRecordStore& store, std::uint64_t number) {
+  std::string error;
+  EXPECT_TRUE(store.MarkWritten(number, error)) << error;
+}
+
+// The chip of `number` got its number's block, then ended as `result`.
 void Record(SqlRecordStore& store, std::uint64_t number, ChipResult result) {
+  Written(store, number);
   std::string error;
   EXPECT_TRUE(store.RecordChip(Chip(number, result), error)) << error;
+}
+
+// The state of `number` in the range, and why when void.
+std::pair<std::string, std::string> StateOf(const Database& db, std::uint64_t number) {
+  const std::vector<SqlRow> rows =
+      db.Connect()->Run("SELECT state, void_reason FROM serial_numbers WHERE number = $1",
+                        {static_cast<std::int64_t>(number)});
+  if (rows.empty()) return {"none", ""};
+  return {rows[0][0].value_or("NULL"), rows[0][1].value_or("")};
 }
 
 std::vector<std::int64_t> PassedNumbers(const Database& db) {
@@ -182,7 +204,7 @@ TEST_P(SqlRecordStoreTest, ALayoutFromANewerProgramIsRefused) {
   db_.Connect()->Run("UPDATE schema_version SET version = 99");
   std::string error;
   EXPECT_FALSE(SqlRecordStore::Open(db_.Target(), error));
-  EXPECT_NE(error.find("newer Velmora (layout 99; this one knows up to 1)"), std::string::npos)
+  EXPECT_NE(error.find("newer Velmora (layout 99; this one knows up to 2)"), std::string::npos)
       << error;
 }
 
@@ -271,7 +293,7 @@ TEST_P(SqlRecordStoreTest, TheEndOfTheRangeUsesItUp) {
   EXPECT_EQ(Reserved(*store), 10u);
   EXPECT_EQ(Reserved(*store), 11u);
   std::uint64_t number = 0;
-  EXPECT_EQ(store->Reserve(number, error), Outcome::kUsedUp);
+  EXPECT_EQ(store->Reserve("COM1", 1, number, error), Outcome::kUsedUp);
   Record(*store, 10, ChipResult::kPass);
   Record(*store, 11, ChipResult::kFail);
   EXPECT_EQ(store->AnyLeft(error), Outcome::kOk) << "11 was given back";
@@ -301,8 +323,8 @@ TEST_P(SqlRecordStoreTest, ADeadStationsNumbersGoBackAtTheNextReservation) {
     std::uint64_t number = 0;
     const bool reserved = store &&
                           store->OpenRange(Counting("board-a", 1), error) == Outcome::kOk &&
-                          store->Reserve(number, error) == Outcome::kOk &&
-                          store->Reserve(number, error) == Outcome::kOk;
+                          store->Reserve("COM1", 1, number, error) == Outcome::kOk &&
+                          store->Reserve("COM2", 1, number, error) == Outcome::kOk;
     std::fflush(nullptr);
     _exit(reserved ? 0 : 1);  // no destructor runs: the connection just ends
   }
@@ -357,6 +379,164 @@ TEST_P(SqlRecordStoreTest, StationsAtOnceNeverShareANumber) {
     EXPECT_EQ(number, expected++);
 }
 
+TEST_P(SqlRecordStoreTest, AChipsRecordDecidesItsNumbersFate) {
+  const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 1));
+  ASSERT_TRUE(store);
+  struct Case {
+    const char* what;
+    ChipResult result;
+    const char* step;
+    bool written;
+    const char* state;
+  } const cases[] = {
+      {"a pass", ChipResult::kPass, "", true, "used"},
+      {"a failure after the number's block", ChipResult::kFail, "block 9", true, "free"},
+      {"a failure before it", ChipResult::kFail, "erase", false, "free"},
+      {"an abort", ChipResult::kAborted, "block 2", true, "free"},
+      // The chip took every block: it may run with its number.
+      {"a failure in the finish", ChipResult::kFail, "finish", true, "void"},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t number = Reserved(*store);
+    if (c.written) Written(*store, number);
+    ChipRecord chip = Chip(number, c.result, "COM1", c.written);
+    chip.step = c.step;
+    std::string error;
+    ASSERT_TRUE(store->RecordChip(chip, error)) << c.what << ": " << error;
+    EXPECT_EQ(StateOf(db_, number).first, c.state) << c.what;
+  }
+  // A row names a number only when its chip got it.
+  const std::vector<SqlRow> rows =
+      db_.Connect()->Run("SELECT step, serial_number FROM chips WHERE step = 'erase'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FALSE(rows[0][1]);
+}
+
+TEST_P(SqlRecordStoreTest, APassWithoutItsRecordLeavesItsNumberVoid) {
+  const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 1));
+  ASSERT_TRUE(store);
+  const std::uint64_t number = Reserved(*store);
+  Written(*store, number);
+  store->VoidUnrecorded(number);
+  EXPECT_EQ(StateOf(db_, number),
+            std::make_pair(std::string("void"),
+                           std::string("its chip passed but the record was not stored")));
+  EXPECT_NE(Reserved(*store), number);
+  // Only a number this station wrote: one merely reserved never reached a chip.
+  std::string error;
+  EXPECT_FALSE(store->MarkWritten(number, error));
+  EXPECT_NE(error.find("no longer reserved"), std::string::npos) << error;
+}
+
+TEST_P(SqlRecordStoreTest, AJobsEndGivesUpWhatItsStationStillHolds) {
+  const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 1));
+  ASSERT_TRUE(store);
+  const std::uint64_t reserved = Reserved(*store);
+  const std::uint64_t written = Reserved(*store);
+  Written(*store, written);
+  store->EndJob();
+  EXPECT_EQ(StateOf(db_, reserved).first, "free");
+  EXPECT_EQ(StateOf(db_, written).first, "void");
+}
+
+// A station that dies holding a number its chip may carry: the number is never given again.
+TEST_P(SqlRecordStoreTest, ADeadStationsWrittenNumbersGoVoid) {
+  ASSERT_TRUE(Station(db_, Counting("board-a", 1)));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string error;
+    std::unique_ptr<SqlRecordStore> store = SqlRecordStore::Open(db_.Target(), error);
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    const bool done = store && store->OpenRange(Counting("board-a", 1), error) == Outcome::kOk &&
+                      store->Reserve("COM1", 1, first, error) == Outcome::kOk &&
+                      store->Reserve("COM2", 1, second, error) == Outcome::kOk &&
+                      store->MarkWritten(second, error);
+    _exit(done ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 1));
+  ASSERT_TRUE(store);
+  std::set<std::uint64_t> given;
+  for (int chip = 0; chip < 4; ++chip) {
+    const std::uint64_t number = Reserved(*store);
+    given.insert(number);
+    Record(*store, number, ChipResult::kPass);
+  }
+  EXPECT_EQ(given.count(2), 0u) << "number 2 may be in the dead station's chip";
+  EXPECT_EQ(StateOf(db_, 2),
+            std::make_pair(std::string("void"),
+                           std::string("its station ended before the chip's record")));
+}
+
+// The moment that matters: the chip took its number and finished, and the station is killed
+// while its record waits for another program's write lock. The next chip gets another number.
+TEST_P(SqlRecordStoreTest, AStationKilledWhileItsRecordWaitsLeavesItsNumberVoid) {
+  ASSERT_TRUE(Station(db_, Counting("board-a", 7000)));
+  int to_parent[2];
+  int to_child[2];
+  ASSERT_EQ(pipe(to_parent), 0);
+  ASSERT_EQ(pipe(to_child), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string error;
+    std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 7000));
+    std::uint64_t number = 0;
+    if (!store || store->Reserve("COM1", 1, number, error) != Outcome::kOk ||
+        !store->MarkWritten(number, error))
+      _exit(1);
+    char byte = 0;
+    if (write(to_parent[1], &byte, 1) != 1 || read(to_child[0], &byte, 1) != 1) _exit(1);
+    (void)store->RecordChip(Chip(number, ChipResult::kPass), error);  // waits for the lock
+    _exit(2);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(to_parent[0], &byte, 1), 1);
+  // Another program takes the write lock; the station, told to go on, records its pass.
+  const std::unique_ptr<SqlConnection> holder = db_.Connect();
+  holder->Begin(SqlConnection::Durability::kFlushed);
+  if (GetParam() == RecordTarget::Kind::kPostgres)
+    holder->Run("LOCK TABLE chips IN ACCESS EXCLUSIVE MODE");
+  ASSERT_EQ(write(to_child[1], &byte, 1), 1);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the record did not wait for the lock";
+  holder->Rollback();
+  for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]})
+    close(fd);
+
+  const std::unique_ptr<SqlRecordStore> next = Station(db_, Counting("board-a", 7000));
+  ASSERT_TRUE(next);
+  std::uint64_t number = Reserved(*next);
+  // PostgreSQL notices the killed station's connection a moment later.
+  for (int wait = 0; StateOf(db_, 7000).first != "void" && wait < 50; ++wait) {
+    Record(*next, number, ChipResult::kFail);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    number = Reserved(*next);
+  }
+  EXPECT_NE(number, 7000u);
+  EXPECT_EQ(StateOf(db_, 7000).first, "void");
+  EXPECT_TRUE(db_.Connect()->Run("SELECT 1 FROM chips WHERE serial_number = 7000").empty());
+}
+
+TEST_P(SqlRecordStoreTest, ARangeKeepsItsFormatAddressAndEnd) {
+  ASSERT_TRUE(Station(db_, Counting("board-a", 1000, 1999)));
+  SerialRule other = Counting("board-a", std::nullopt, 1999);
+  other.format = SerialFormat{SerialEncoding::kU16Be, 0};
+  std::string error;
+  EXPECT_EQ(db_.Open()->OpenRange(other, error), Outcome::kRefused);
+  EXPECT_NE(error.find("as u32le, not u16be"), std::string::npos) << error;
+  EXPECT_EQ(db_.Open()->OpenRange(Counting("board-a", std::nullopt), error), Outcome::kRefused);
+  EXPECT_NE(error.find("ends at 1999"), std::string::npos) << error;
+  EXPECT_EQ(db_.Open()->OpenRange(Counting("board-a", std::nullopt, 1999), error), Outcome::kOk)
+      << error;
+}
+
 // A connection the server ends (a restart, a network cut) ends the store: a quiet new one would
 // not hold the lock that stands for the station's reserved numbers.
 TEST(PostgresRecordStore, ALostConnectionIsNotQuietlyMadeAgain) {
@@ -373,7 +553,7 @@ TEST(PostgresRecordStore, ALostConnectionIsNotQuietlyMadeAgain) {
   EXPECT_EQ(store->AnyLeft(error), Outcome::kFailed);
   EXPECT_EQ(store->AnyLeft(error), Outcome::kFailed);
   std::uint64_t number = 0;
-  EXPECT_EQ(store->Reserve(number, error), Outcome::kFailed);
+  EXPECT_EQ(store->Reserve("COM1", 2, number, error), Outcome::kFailed);
   EXPECT_FALSE(error.empty());
 }
 

@@ -112,6 +112,7 @@ std::optional<SerialRule> SerialRuleOf(const SerialChoice& options, std::size_t 
     return std::nullopt;
   }
   rule.address = *address;
+  rule.overwrite = options.overwrite;
   if (options.list) {
     if (options.start || options.step || options.end) {
       error = "a --serial-list gives its numbers itself: no --serial-start, -step or -end";

@@ -21,8 +21,11 @@ struct SerialChoice {
   std::optional<std::uint64_t> start;
   std::optional<std::uint64_t> step;
   std::optional<std::uint64_t> end;
+  bool overwrite = false;  // the field may lie over code
 
-  [[nodiscard]] bool Any() const { return job || at || format || list || start || step || end; }
+  [[nodiscard]] bool Any() const {
+    return job || at || format || list || start || step || end || overwrite;
+  }
 };
 
 // The rule the choice gives, checked against the part of row `part_row` (the field must lie in

@@ -1,7 +1,11 @@
 #include "production/store/sql_record_store.h"
 
 #include "production/iso_time.h"
+#include "production/number_life.h"
+#include "production/production_texts.h"
+#include "production/serial_range.h"
 #include "production/station_name.h"
+#include "production/store/machine_identity.h"
 #include "production/store/postgres_connection.h"
 #include "production/store/process_token.h"
 #include "production/store/record_schema.h"
@@ -34,6 +38,35 @@ SqlValue TextOrNull(bool given, const std::string& text) {
   SqlValue value;
   if (given) value.emplace<std::string>(text);
   return value;
+}
+
+SqlValue Optional(const std::optional<std::int64_t>& value) {
+  SqlValue stored;
+  if (value) stored.emplace<std::int64_t>(*value);
+  return stored;
+}
+
+SqlValue Optional(const std::optional<std::string>& value) {
+  return TextOrNull(value.has_value(), value.value_or(""));
+}
+
+std::string State(NumberState state) {
+  return std::string(StateName(state));
+}
+
+std::optional<std::int64_t> OptionalInteger(const SqlField& field) {
+  if (!field) return std::nullopt;
+  return IntegerOf(field);
+}
+
+// What a number that a gone holder leaves in `to` keeps as the reason.
+SqlValue GoneReason(NumberState to) {
+  return TextOrNull(to == NumberState::kVoid, std::string(VoidReason(NumberEvent::kHolderGone)));
+}
+
+// Who holds a number in `to`: a free one nobody.
+std::string HolderIn(NumberState to) {
+  return to == NumberState::kFree ? "NULL" : "holder";
 }
 
 std::string Now() {
@@ -91,10 +124,10 @@ void SqlRecordStore::OpenSession() {
   const std::string process = ThisProcessToken();
   if (connection_->Kind() == Dialect::kSqlite && process.empty())
     throw SqlError("this process cannot be told apart from others (/proc cannot be read)");
-  session_ = IntegerOf(SingleValue(
-      connection_->Run("INSERT INTO sessions (host, process, started) VALUES ($1, $2, $3) "
-                       "RETURNING id",
-                       {StationName(), process, Now()})));
+  session_ = IntegerOf(SingleValue(connection_->Run(
+      "INSERT INTO sessions (host, process, started, machine) VALUES ($1, $2, $3, $4) "
+      "RETURNING id",
+      {StationName(), process, Now(), MachineIdentity()})));
   if (connection_->Kind() == Dialect::kPostgres)
     connection_->Run("SELECT pg_advisory_lock($1, $2)", {kSessionLockKey, session_});
 }
@@ -129,7 +162,7 @@ bool SqlRecordStore::RecordChip(const ChipRecord& chip, std::string& error) {
          TextOrNull(chip.serial_number.has_value(), chip.serial), std::int64_t{chip.image_sum},
          std::string(ResultName(chip.result)), chip.step, chip.ErrorText(),
          IsoUtcMillis(chip.start), IsoUtcMillis(chip.end), chip.duration_s});
-    if (chip.serial_number) SettleSerial(chip);
+    if (chip.reserved_number && range_) SettleSerial(chip);
     transaction.Commit();
     return true;
   } catch (const SqlError& e) {
@@ -138,28 +171,71 @@ bool SqlRecordStore::RecordChip(const ChipRecord& chip, std::string& error) {
   }
 }
 
-// A passed chip uses its number; any other gives it back. Only a number this session still
-// holds: one it no longer holds may have gone to another chip.
+// The chip's record decides its number's fate in the same write: used by a pass, void when its
+// chip may run with it, free otherwise (number_life.h).
 void SqlRecordStore::SettleSerial(const ChipRecord& chip) {
-  const bool used = chip.result == ChipResult::kPass;
-  const std::vector<SqlRow> settled = connection_->Run(
-      used ? "UPDATE serial_numbers SET state = 'used' WHERE range_name = $1 AND number = $2 "
-             "AND holder = $3 AND state = 'reserved' RETURNING number"
-           : "UPDATE serial_numbers SET state = 'free', holder = NULL WHERE range_name = $1 "
-             "AND number = $2 AND holder = $3 AND state = 'reserved' RETURNING number",
-      {range_ ? range_->name : std::string(), Stored(*chip.serial_number), session_});
-  if (settled.empty()) {
-    throw SqlError("serial number " + chip.serial +
-                   " was no longer reserved for this station when its chip ended");
+  const NumberState from = chip.serial_number ? NumberState::kWritten : NumberState::kReserved;
+  const NumberEvent event = RecordEvent(chip.result, chip.step == kStepFinish);
+  // A number that this station no longer holds was given up when the station was thought gone
+  // (void if it had been written, free if it never reached a chip): the row still goes in.
+  (void)Move(*chip.reserved_number, from, event);
+}
+
+// Moves this station's `number` out of `from` as `event` does to it; false when the number is
+// not in that state for this station, or the event cannot happen to it.
+bool SqlRecordStore::Move(std::uint64_t number, NumberState from, NumberEvent event) {
+  const std::optional<NumberState> to = NextNumberState(from, event);
+  if (!to) return false;
+  return !connection_
+              ->Run("UPDATE serial_numbers SET state = $4, holder = " + HolderIn(*to) +
+                        ", void_reason = $5 WHERE range_name = $1 AND number = $2 AND "
+                        "holder = $3 AND state = $6 RETURNING number",
+                    {range_->name, Stored(number), session_, State(*to),
+                     TextOrNull(*to == NumberState::kVoid, std::string(VoidReason(event))),
+                     State(from)})
+              .empty();
+}
+
+bool SqlRecordStore::MarkWritten(std::uint64_t number, std::string& error) {
+  const std::lock_guard lock(mutex_);
+  try {
+    // On the disk before the block goes: a station that dies after this leaves the number
+    // written, and so void, never free.
+    SqlTransaction transaction(*connection_);
+    if (!Move(number, NumberState::kReserved, NumberEvent::kWrite)) {
+      error = "serial number " + std::to_string(number) + " is no longer reserved for this station";
+      return false;
+    }
+    transaction.Commit();
+    return true;
+  } catch (const SqlError& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+void SqlRecordStore::VoidUnrecorded(std::uint64_t number) {
+  const std::lock_guard lock(mutex_);
+  try {
+    SqlTransaction transaction(*connection_);
+    (void)Move(number, NumberState::kWritten, NumberEvent::kUnrecorded);
+    transaction.Commit();
+  } catch (const SqlError&) {
+    // The number stays written by this station: it goes void once the station is found gone.
   }
 }
 
 void SqlRecordStore::EndJob() {
   const std::lock_guard lock(mutex_);
   try {
+    SqlTransaction transaction(*connection_);
     connection_->Run("UPDATE jobs SET ended = $1 WHERE id = $2", {Now(), job_});
+    // What this station still holds has no chip left that will settle it.
+    GiveUpHolder(session_);
+    transaction.Commit();
   } catch (const SqlError&) {
-    // The chips' rows are what counts; a job without its end reads as one that was cut off.
+    // The chips' rows are what counts; a job without its end reads as one that was cut off,
+    // and its numbers go as those of a station gone.
   }
 }
 
@@ -168,7 +244,6 @@ SerialLedger::Outcome SqlRecordStore::OpenRange(const SerialRule& rule, std::str
   try {
     SqlTransaction transaction(*connection_);
     const std::string_view kind = rule.IsList() ? kListKind : kNumberKind;
-    const SqlValue list = TextOrNull(rule.IsList(), rule.list_sha256);
     if (!rule.IsList() && !rule.start) {
       const bool known =
           !connection_->Run("SELECT name FROM serial_ranges WHERE name = $1", {rule.name}).empty();
@@ -177,18 +252,26 @@ SerialLedger::Outcome SqlRecordStore::OpenRange(const SerialRule& rule, std::str
         return Outcome::kRefused;
       }
     }
-    // A new name's range; two stations naming it at once make one.
+    // A new name's range, with its whole rule; two stations naming it at once make one.
+    const StoredRange made = RangeOf(rule);
     connection_->Run(
-        "INSERT INTO serial_ranges (name, kind, first_number, step, list_sha256, next_number) "
-        "VALUES ($1, $2, $3, $4, $5, $3) ON CONFLICT (name) DO NOTHING",
-        {rule.name, std::string(kind), Stored(rule.First()), Stored(rule.step), list});
-    const std::vector<SqlRow> stored = connection_->Run(
-        "SELECT kind, first_number, step, list_sha256 FROM serial_ranges WHERE name = $1" +
-            ForUpdate(*connection_),
-        {rule.name});
-    if (stored.empty()) throw SqlError("the range of job '" + rule.name + "' was not made");
-    const Outcome checked = CheckRange(rule, stored.front(), error);
-    if (checked != Outcome::kOk) return checked;
+        "INSERT INTO serial_ranges (name, kind, first_number, step, list_sha256, next_number, "
+        "format, address, last_number) VALUES ($1, $2, $3, $4, $5, $3, $6, $7, $8) "
+        "ON CONFLICT (name) DO NOTHING",
+        {rule.name, std::string(kind), made.first, made.step, Optional(made.list_sha256),
+         Optional(made.format), Optional(made.address), Optional(made.last)});
+    const std::optional<StoredRange> stored = ReadRange(rule.name);
+    if (!stored) throw SqlError("the range of job '" + rule.name + "' was not made");
+    if (std::optional<std::string> differs = RangeDifference(rule, *stored)) {
+      error = *differs;
+      return Outcome::kRefused;
+    }
+    // A range begun before the rule was kept whole takes this station's.
+    if (!stored->Complete()) {
+      connection_->Run(
+          "UPDATE serial_ranges SET format = $2, address = $3, last_number = $4 WHERE name = $1",
+          {rule.name, Optional(made.format), Optional(made.address), Optional(made.last)});
+    }
     transaction.Commit();
     range_ = rule;
     return Outcome::kOk;
@@ -198,48 +281,41 @@ SerialLedger::Outcome SqlRecordStore::OpenRange(const SerialRule& rule, std::str
   }
 }
 
-// A known range goes on only under the rule it began with.
-SerialLedger::Outcome SqlRecordStore::CheckRange(const SerialRule& rule, const SqlRow& stored,
-                                                 std::string& error) const {
-  const std::string job = "job '" + rule.name + "'";
-  const bool list = stored[0] == std::string(kListKind);
-  if (list != rule.IsList()) {
-    error = job + (list ? " takes its numbers from a list (--serial-list)"
-                        : " counts its numbers (--serial-start)");
-    return Outcome::kRefused;
-  }
-  if (list && stored[3] != rule.list_sha256) {
-    error = job + " was begun with another list of numbers: name a new job for this one";
-    return Outcome::kRefused;
-  }
-  if (list) return Outcome::kOk;
-  const std::int64_t first = IntegerOf(stored[1]);
-  if (rule.start && Stored(*rule.start) != first) {
-    error = job + " began at " + std::to_string(first) +
-            " and goes on from the lowest number not used: leave --serial-start out";
-    return Outcome::kRefused;
-  }
-  if (IntegerOf(stored[2]) != Stored(rule.step)) {
-    error = job + " counts in steps of " + *stored[2] + ", not " + std::to_string(rule.step);
-    return Outcome::kRefused;
-  }
-  return Outcome::kOk;
+// The range of `name`, its row locked until the transaction ends; none when there is none.
+std::optional<StoredRange> SqlRecordStore::ReadRange(const std::string& name) {
+  const std::vector<SqlRow> rows = connection_->Run(
+      "SELECT kind, first_number, step, list_sha256, format, address, last_number "
+      "FROM serial_ranges WHERE name = $1" +
+          ForUpdate(*connection_),
+      {name});
+  if (rows.empty()) return std::nullopt;
+  const SqlRow& row = rows.front();
+  StoredRange range;
+  range.list = row[0] == std::string(kListKind);
+  range.first = IntegerOf(row[1]);
+  range.step = IntegerOf(row[2]);
+  range.list_sha256 = row[3];
+  range.format = row[4];
+  range.address = OptionalInteger(row[5]);
+  range.last = OptionalInteger(row[6]);
+  return range;
 }
 
-SerialLedger::Outcome SqlRecordStore::Reserve(std::uint64_t& number, std::string& error) {
+SerialLedger::Outcome SqlRecordStore::Reserve(const std::string& port, std::uint32_t round,
+                                              std::uint64_t& number, std::string& error) {
   const std::lock_guard lock(mutex_);
   if (!range_) {
     error = "no range of numbers is open";
     return Outcome::kFailed;
   }
   try {
-    // A reservation need not wait for the disk: the record of its chip, which waits, carries it
-    // there. Lost with a crash of the database, it was never used (its chip was not recorded
-    // either).
+    // A reservation need not wait for the disk: the number's write, which waits, carries it
+    // there before the number reaches a chip. Lost with a crash of the database, it was never
+    // written into a chip.
     SqlTransaction transaction(*connection_, SqlConnection::Durability::kLazy);
     GiveBackAbandoned();
-    std::optional<std::uint64_t> taken = TakeGivenBack();
-    if (!taken) taken = TakeNew();
+    std::optional<std::uint64_t> taken = TakeGivenBack(port, round);
+    if (!taken) taken = TakeNew(port, round);
     transaction.Commit();  // also what went back from dead stations
     if (!taken) return Outcome::kUsedUp;
     number = *taken;
@@ -252,21 +328,22 @@ SerialLedger::Outcome SqlRecordStore::Reserve(std::uint64_t& number, std::string
 
 // The lowest number given back, reserved in one statement. Stations taking numbers at once
 // in PostgreSQL each take another row rather than wait for one another (SKIP LOCKED).
-std::optional<std::uint64_t> SqlRecordStore::TakeGivenBack() {
-  const SqlField taken = SingleValue(
-      connection_->Run("UPDATE serial_numbers SET state = 'reserved', holder = $2 "
-                       "WHERE range_name = $1 AND state = 'free' AND number = ("
-                       "SELECT number FROM serial_numbers WHERE range_name = $1 AND state = 'free' "
-                       "AND number <= $3 ORDER BY number LIMIT 1" +
-                           SkipLocked(*connection_) + ") RETURNING number",
-                       {range_->name, session_, LastStored()}));
+std::optional<std::uint64_t> SqlRecordStore::TakeGivenBack(const std::string& port,
+                                                           std::uint32_t round) {
+  const SqlField taken = SingleValue(connection_->Run(
+      "UPDATE serial_numbers SET state = 'reserved', holder = $2, port = $4, round = $5, "
+      "void_reason = NULL WHERE range_name = $1 AND state = 'free' AND number = ("
+      "SELECT number FROM serial_numbers WHERE range_name = $1 AND state = 'free' "
+      "AND number <= $3 ORDER BY number LIMIT 1" +
+          SkipLocked(*connection_) + ") RETURNING number",
+      {range_->name, session_, LastStored(), port, std::int64_t{round}}));
   if (!taken) return std::nullopt;
   return static_cast<std::uint64_t>(IntegerOf(taken));
 }
 
 // The range's next new number. Its row stays locked until the commit, so that stations count
 // one after another; the transaction is short and does not wait for the disk.
-std::optional<std::uint64_t> SqlRecordStore::TakeNew() {
+std::optional<std::uint64_t> SqlRecordStore::TakeNew(const std::string& port, std::uint32_t round) {
   const SqlField taken = SingleValue(
       connection_->Run("UPDATE serial_ranges SET next_number = next_number + $2 "
                        "WHERE name = $1 AND next_number <= $3 RETURNING next_number - $2",
@@ -274,9 +351,9 @@ std::optional<std::uint64_t> SqlRecordStore::TakeNew() {
   if (!taken) return std::nullopt;
   const std::int64_t number = IntegerOf(taken);
   connection_->Run(
-      "INSERT INTO serial_numbers (range_name, number, state, holder) "
-      "VALUES ($1, $2, 'reserved', $3)",
-      {range_->name, number, session_});
+      "INSERT INTO serial_numbers (range_name, number, state, holder, port, round) "
+      "VALUES ($1, $2, 'reserved', $3, $4, $5)",
+      {range_->name, number, session_, port, std::int64_t{round}});
   return static_cast<std::uint64_t>(number);
 }
 
@@ -286,38 +363,50 @@ std::int64_t SqlRecordStore::LastStored() const {
   return Stored(std::min(range_->Last(), kHighestStoredSerial - range_->step));
 }
 
-// The numbers that stations which have died had reserved go back to the range.
+// The numbers of stations that have died: those they had reserved go back to the range, those
+// they had written go void (their chips may carry them).
 void SqlRecordStore::GiveBackAbandoned() {
   if (connection_->Kind() == Dialect::kPostgres) {
-    // The lock of a session lives exactly as long as its connection: one statement looks at
-    // every holder at once.
-    connection_->Run(
-        "UPDATE serial_numbers SET state = 'free', holder = NULL "
-        "WHERE range_name = $1 AND state = 'reserved' AND holder <> $2 AND holder NOT IN ("
-        "SELECT objid::bigint FROM pg_locks WHERE locktype = 'advisory' AND granted "
-        "AND objsubid = 2 AND classid = $3::bigint::oid AND database = "
-        "(SELECT oid FROM pg_database WHERE datname = current_database()))",
-        {range_->name, session_, kSessionLockKey});
+    // The lock of a session lives exactly as long as its connection: a statement a state looks
+    // at every holder at once.
+    for (const NumberState from : {NumberState::kReserved, NumberState::kWritten}) {
+      const NumberState to = *NextNumberState(from, NumberEvent::kHolderGone);
+      connection_->Run(
+          "UPDATE serial_numbers SET state = $4, holder = " + HolderIn(to) +
+              ", void_reason = $5 WHERE range_name = $1 AND state = $6 AND holder <> $2 AND "
+              "holder NOT IN (SELECT objid::bigint FROM pg_locks WHERE locktype = 'advisory' "
+              "AND granted AND objsubid = 2 AND classid = $3::bigint::oid AND database = "
+              "(SELECT oid FROM pg_database WHERE datname = current_database()))",
+          {range_->name, session_, kSessionLockKey, State(to), GoneReason(to), State(from)});
+    }
     return;
   }
   const std::vector<SqlRow> holders = connection_->Run(
-      "SELECT DISTINCT s.id, s.host, s.process FROM serial_numbers n "
+      "SELECT DISTINCT s.id, s.host, s.process, s.machine FROM serial_numbers n "
       "JOIN sessions s ON s.id = n.holder "
-      "WHERE n.range_name = $1 AND n.state = 'reserved' AND n.holder <> $2",
+      "WHERE n.range_name = $1 AND n.state IN ('reserved', 'written') AND n.holder <> $2",
       {range_->name, session_});
   for (const SqlRow& holder : holders) {
-    if (ProcessAlive(holder)) continue;
-    connection_->Run(
-        "UPDATE serial_numbers SET state = 'free', holder = NULL "
-        "WHERE state = 'reserved' AND holder = $1",
-        {IntegerOf(holder[0])});
+    if (!ProcessAlive(holder)) GiveUpHolder(IntegerOf(holder[0]));
   }
 }
 
-// A station on this host that still runs (SQLite). One on another host cannot be looked at from
-// here: its numbers stay with it.
+// Every number that `holder` reserved or wrote, as when the holder is gone.
+void SqlRecordStore::GiveUpHolder(std::int64_t holder) {
+  for (const NumberState from : {NumberState::kReserved, NumberState::kWritten}) {
+    const NumberState to = *NextNumberState(from, NumberEvent::kHolderGone);
+    connection_->Run("UPDATE serial_numbers SET state = $2, holder = " + HolderIn(to) +
+                         ", void_reason = $3 WHERE holder = $1 AND state = $4",
+                     {holder, State(to), GoneReason(to), State(from)});
+  }
+}
+
+// A station on this machine that still runs (SQLite). One on another machine cannot be looked
+// at from here: its numbers stay with it. Machines are told apart by their identity, not their
+// host name, which clones share; a session of an older layout has only its host name.
 bool SqlRecordStore::ProcessAlive(const SqlRow& session) {
-  if (session[1] != StationName()) return true;
+  const bool here = session[3] ? *session[3] == MachineIdentity() : session[1] == StationName();
+  if (!here) return true;
   return session[2] && ProcessRuns(*session[2]);
 }
 

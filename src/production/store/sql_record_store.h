@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "production/number_life.h"
 #include "production/serial_ledger.h"
+#include "production/serial_range.h"
 #include "production/store/record_store.h"
 #include "production/store/record_target.h"
 #include "production/store/sql_connection.h"
@@ -19,8 +21,9 @@ namespace velmora {
 // runs.
 //
 // Numbers reserved by this station are tied to its session: in PostgreSQL to a lock that ends
-// with the connection, in SQLite to this process, which another station on the host can see
-// has ended. Either way a dead station's numbers go back to the range at the next reservation.
+// with the connection, in SQLite to this process, which another station on the machine can see
+// has ended. Either way, at the next reservation, a dead station's reserved numbers go back to
+// the range and its written ones go void (see number_life.h).
 class SqlRecordStore : public RecordStore, public SerialLedger {
  public:
   // Connects, lays out or upgrades the tables and opens this station's session. None, with
@@ -36,18 +39,24 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
   void EndJob() override;
 
   Outcome OpenRange(const SerialRule& rule, std::string& error) override;
-  Outcome Reserve(std::uint64_t& number, std::string& error) override;
+  Outcome Reserve(const std::string& port, std::uint32_t round, std::uint64_t& number,
+                  std::string& error) override;
+  [[nodiscard]] bool MarkWritten(std::uint64_t number, std::string& error) override;
+  void VoidUnrecorded(std::uint64_t number) override;
   Outcome AnyLeft(std::string& error) override;
 
  private:
   explicit SqlRecordStore(std::unique_ptr<SqlConnection> connection);
 
   void OpenSession();
-  Outcome CheckRange(const SerialRule& rule, const SqlRow& stored, std::string& error) const;
+  [[nodiscard]] std::optional<StoredRange> ReadRange(const std::string& name);
   void GiveBackAbandoned();
+  void GiveUpHolder(std::int64_t holder);
   [[nodiscard]] static bool ProcessAlive(const SqlRow& session);
-  [[nodiscard]] std::optional<std::uint64_t> TakeGivenBack();
-  [[nodiscard]] std::optional<std::uint64_t> TakeNew();
+  [[nodiscard]] std::optional<std::uint64_t> TakeGivenBack(const std::string& port,
+                                                           std::uint32_t round);
+  [[nodiscard]] std::optional<std::uint64_t> TakeNew(const std::string& port, std::uint32_t round);
+  [[nodiscard]] bool Move(std::uint64_t number, NumberState from, NumberEvent event);
   [[nodiscard]] std::int64_t LastStored() const;
   void SettleSerial(const ChipRecord& chip);
 
