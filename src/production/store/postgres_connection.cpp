@@ -1,24 +1,54 @@
 #include "production/store/postgres_connection.h"
 
+#include <cstdlib>
 #include <pqxx/except>
 #include <pqxx/nontransaction>
 #include <pqxx/result>
 
+#include "production/store/postgres_options.h"
+
 namespace velmora {
 namespace {
 
-std::unique_ptr<pqxx::connection> Connect(const std::string& conninfo) {
+// After a Cancel, the longest any statement waits for another connection's lock: another
+// station's statements hold one for milliseconds, and a person does not notice this.
+constexpr std::chrono::milliseconds kLockWaitAfterCancel{100};
+constexpr const char* kSessionLockLimit = "SET lock_timeout = '100ms'";
+constexpr const char* kTransactionLockLimit = "SET LOCAL lock_timeout = '100ms'";
+// Longer than any statement of the records takes, even one that waits for another station's
+// transaction; a statement still running then waits for something that will not come.
+constexpr const char* kStatementLimit = "SET statement_timeout = '20s'";
+// Whatever the server's default: a commit returns once the server's disk holds it.
+constexpr const char* kFlushedCommits = "SET synchronous_commit TO on";
+
+// The SQLSTATEs of a statement ended by a cancel and of a lock_timeout.
+constexpr std::string_view kQueryCanceled = "57014";
+constexpr std::string_view kLockNotAvailable = "55P03";
+
+const char* FromEnvironment(const char* name) {
+  return std::getenv(name);
+}
+
+std::unique_ptr<PostgresSession> Start(const std::string& conninfo) {
+  const std::optional<PostgresOptions> options = ReadPostgresOptions(conninfo);
+  if (!options) throw SqlError("the PostgreSQL connection string cannot be read");
   try {
-    auto connection = std::make_unique<pqxx::connection>(conninfo);
+    auto session =
+        std::make_unique<PostgresSession>(ConnectionStringWithLimits(*options, &FromEnvironment));
     // A lost connection must stay lost: what the session holds on the server (the lock that
     // stands for its reserved numbers) ends with it, and a quiet new connection would go on
     // as if it still held them.
     // (libpqxx 6 marks the call deprecated: reconnecting is to go away altogether.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    connection->inhibit_reactivation(true);
+    session->inhibit_reactivation(true);
 #pragma GCC diagnostic pop
-    return connection;
+    {
+      pqxx::nontransaction settings(*session);
+      settings.exec(kStatementLimit);
+      settings.exec(kFlushedCommits);
+    }
+    return session;
   } catch (const std::exception& e) {
     throw SqlError(e.what());
   }
@@ -59,15 +89,29 @@ std::vector<SqlRow> Rows(const pqxx::result& result) {
   return rows;
 }
 
+// libpq's message without the line end it carries.
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
+
+bool EndedByCancel(const std::exception& failure) {
+  const auto* error = dynamic_cast<const pqxx::sql_error*>(&failure);
+  return error && (error->sqlstate() == kQueryCanceled || error->sqlstate() == kLockNotAvailable);
+}
+
 }  // namespace
 
 PostgresConnection::PostgresConnection(const std::string& conninfo)
-    : connection_(Connect(conninfo)) {}
+    : session_(Start(conninfo)),
+      canceller_([this](std::string& error) { return session_->CancelStatement(error); },
+                 kLockWaitAfterCancel) {}
 
 PostgresConnection::~PostgresConnection() {
   Rollback();
   try {
-    connection_->disconnect();
+    session_->disconnect();
   } catch (const std::exception&) {
     // The connection ends with the object either way.
   }
@@ -77,25 +121,54 @@ std::vector<SqlRow> PostgresConnection::Run(std::string_view statement,
                                             std::initializer_list<SqlValue> params) {
   const TextParameters texts(params);
   const auto run = [&](pqxx::transaction_base& transaction) {
+    // Marked first: a Cancel that comes after the check for one still finds it running.
+    const StatementCanceller::Running running(canceller_);
+    LimitLockWaits(transaction);
     return transaction.exec_params(std::string(statement),
                                    pqxx::prepare::make_dynamic_params(texts.Pointers()));
   };
   try {
     if (transaction_) return Rows(run(*transaction_));
-    pqxx::nontransaction single(*connection_);
+    pqxx::nontransaction single(*session_);
     return Rows(run(single));
   } catch (const std::exception& e) {
-    throw SqlError(e.what());
+    throw SqlError(Why(e));
   }
+}
+
+void PostgresConnection::LimitLockWaits(pqxx::transaction_base& transaction) {
+  if (!canceller_.Cancelled() || session_limited_) return;
+  // A session's setting made in a transaction would go with the transaction's rollback.
+  if (!transaction_) {
+    transaction.exec(kSessionLockLimit);
+    session_limited_ = true;
+  } else if (!transaction_limited_) {
+    transaction.exec(kTransactionLockLimit);
+    transaction_limited_ = true;
+  }
+}
+
+std::string PostgresConnection::Why(const std::exception& failure) const {
+  std::string why = Trimmed(failure.what());
+  if (!canceller_.Cancelled()) return why;
+  if (EndedByCancel(failure)) why = "the wait for another station's lock was stopped (" + why + ")";
+  const std::string unsent = canceller_.Failure();
+  if (!unsent.empty()) why += " (its cancel could not be sent: " + Trimmed(unsent) + ")";
+  return why;
 }
 
 void PostgresConnection::Begin(Durability durability) {
   try {
-    transaction_ = std::make_unique<pqxx::work>(*connection_);
+    if (canceller_.Cancelled() && !session_limited_) {
+      pqxx::nontransaction limit(*session_);
+      LimitLockWaits(limit);
+    }
+    transaction_ = std::make_unique<pqxx::work>(*session_);
+    transaction_limited_ = false;
     if (durability == Durability::kLazy) transaction_->exec("SET LOCAL synchronous_commit TO OFF");
   } catch (const std::exception& e) {
     transaction_.reset();
-    throw SqlError(e.what());
+    throw SqlError(Why(e));
   }
 }
 
@@ -106,7 +179,7 @@ void PostgresConnection::Commit() {
   try {
     transaction->commit();
   } catch (const std::exception& e) {
-    throw SqlError(e.what());
+    throw SqlError(Why(e));
   }
 }
 

@@ -1,9 +1,6 @@
 #include "production/store/record_target.h"
 
-#include <libpq-fe.h>
-
-#include <map>
-#include <memory>
+#include "production/store/postgres_options.h"
 
 namespace velmora {
 namespace {
@@ -19,31 +16,8 @@ bool LooksLikePostgres(std::string_view text) {
          text.find('=') != std::string_view::npos;
 }
 
-// libpq's reading of a connection string: its keywords with the values given.
-std::optional<std::map<std::string, std::string>> ConnectionOptions(const std::string& conninfo,
-                                                                    std::string& error) {
-  char* why = nullptr;
-  const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
-      PQconninfoParse(conninfo.c_str(), &why), &PQconninfoFree);
-  if (why) PQfreemem(why);  // its reason may quote a part of the text, a password among them
-  if (!options) {
-    error =
-        "the PostgreSQL connection string cannot be read (postgresql://USER@HOST/DB, or "
-        "key=value pairs)";
-    return std::nullopt;
-  }
-  std::map<std::string, std::string> given;
-  for (const PQconninfoOption* option = options.get(); option->keyword; ++option) {
-    if (option->val != nullptr && *option->val != '\0') given[option->keyword] = option->val;
-  }
-  return given;
-}
-
-std::string ShownPostgres(const std::map<std::string, std::string>& options) {
-  const auto value = [&](const std::string& key) {
-    const auto found = options.find(key);
-    return found == options.end() ? std::string() : found->second;
-  };
+std::string ShownPostgres(const PostgresOptions& options) {
+  const auto value = [&](std::string_view key) { return OptionValue(options, key); };
   std::string shown = "postgresql://";
   if (!value("user").empty()) shown += value("user") + "@";
   shown += value("host").empty() ? value("hostaddr") : value("host");
@@ -68,10 +42,14 @@ std::optional<RecordTarget> ParseRecordTarget(std::string_view text, std::string
     return std::nullopt;
   }
   const std::string conninfo(text);
-  const std::optional<std::map<std::string, std::string>> options =
-      ConnectionOptions(conninfo, error);
-  if (!options) return std::nullopt;
-  if (options->contains("password")) {
+  const std::optional<PostgresOptions> options = ReadPostgresOptions(conninfo);
+  if (!options) {
+    error =
+        "the PostgreSQL connection string cannot be read (postgresql://USER@HOST/DB, or "
+        "key=value pairs)";
+    return std::nullopt;
+  }
+  if (!OptionValue(*options, "password").empty()) {
     error =
         "a password on the command line is refused (every user of this host can read it): "
         "give it in PGPASSWORD or ~/.pgpass";

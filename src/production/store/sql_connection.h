@@ -25,7 +25,7 @@ class SqlError : public std::runtime_error {
 
 // One connection to the database of the records. The statements are written once for both
 // databases, with parameters named $1, $2, ...; where the two differ, the caller asks Kind().
-// Not for two threads at once: the caller serialises.
+// Not for two threads at once: the caller serialises (Cancel alone may come from another thread).
 class SqlConnection {
  public:
   enum class Dialect { kSqlite, kPostgres };
@@ -45,6 +45,11 @@ class SqlConnection {
   virtual void Begin(Durability durability) = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;
+  // From any thread (a Stop): from now on the connection waits for nobody. A statement that
+  // waits for another connection's lock ends soon with SqlError, and any later such wait ends
+  // at once; statements that need no wait still run, so the records of chips that end after
+  // the cancel are still written.
+  virtual void Cancel() noexcept = 0;
 };
 
 // A transaction rolled back unless committed, so that an exception leaves nothing half done.

@@ -1,13 +1,18 @@
 #include "production/store/sqlite_connection.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <system_error>
+
+#include "production/store/network_file_system.h"
 
 namespace velmora {
 namespace {
 
 // How long a station waits for another's write to end before it calls the file busy: far
 // longer than any one chip's statements take.
-constexpr int kBusyTimeoutMs = 30000;
+constexpr std::chrono::milliseconds kBusyBudget{30000};
 
 int OpenFlags(SqliteConnection::Mode mode) {
   return mode == SqliteConnection::Mode::kCreate ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE
@@ -22,12 +27,31 @@ std::string SqliteParameters(std::string_view statement) {
   return text;
 }
 
+// Before the file is made: a network file system lets two hosts write one file at once.
+void RefuseNetworkFileSystem(const std::string& path) {
+  std::uint32_t type = 0;
+  int error = 0;
+  if (!FileSystemType(path, type, error))
+    throw SqlError(path + ": cannot tell which file system holds it (" +
+                   std::generic_category().message(error) + ")");
+  if (const std::optional<std::string_view> name = NetworkFileSystemName(type))
+    throw SqlError(path + " is on a network file system (" + std::string(*name) +
+                   "): an SQLite file keeps one host's records; use PostgreSQL "
+                   "(--db postgresql://...) for stations on several hosts");
+}
+
 SQLite::Database Open(const std::string& path, SqliteConnection::Mode mode) {
+  if (mode == SqliteConnection::Mode::kCreate) RefuseNetworkFileSystem(path);
   try {
-    return SQLite::Database(path, OpenFlags(mode), kBusyTimeoutMs);
+    return SQLite::Database(path, OpenFlags(mode));
   } catch (const SQLite::Exception& e) {
     throw SqlError(e.what());
   }
+}
+
+// SQLite's busy handler: another try for the lock after a pause, unless the wait is over.
+int PauseForLock(void* wait, int tries) {
+  return static_cast<LockWait*>(wait)->Pause(tries) ? 1 : 0;
 }
 
 void Bind(SQLite::Statement& statement, int index, const SqlValue& value) {
@@ -45,11 +69,39 @@ void Bind(SQLite::Statement& statement, int index, const SqlValue& value) {
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& utf8_path, Mode mode)
-    : database_(Open(utf8_path, mode)) {
+    : lock_wait_(kBusyBudget), database_(Open(utf8_path, mode)) {
+  WaitWhenBusy();
   if (mode == Mode::kReadOnly) return;
-  Run("PRAGMA journal_mode=WAL");
-  Run("PRAGMA synchronous=FULL");
-  Run("PRAGMA foreign_keys=ON");
+  UseWriteAheadLog(utf8_path);
+  SetPragma("synchronous", "FULL", "2");
+  SetPragma("foreign_keys", "ON", "1");
+}
+
+void SqliteConnection::WaitWhenBusy() {
+  // In place of a busy timeout (which sleeps in SQLite, beyond the reach of a cancel).
+  const int result = sqlite3_busy_handler(database_.getHandle(), &PauseForLock, &lock_wait_);
+  if (result != SQLITE_OK)
+    throw SqlError(std::string("cannot wait for a busy file: ") + sqlite3_errstr(result));
+}
+
+void SqliteConnection::SetPragma(const std::string& name, const std::string& value,
+                                 const std::string& reads) {
+  Run("PRAGMA " + name + "=" + value);
+  const SqlField now = SingleValue(Run("PRAGMA " + name));
+  if (now != reads)
+    throw SqlError("SQLite keeps " + name + " at " + now.value_or("nothing") + " when set to " +
+                   value);
+}
+
+void SqliteConnection::UseWriteAheadLog(const std::string& utf8_path) {
+  // SQLite answers with the mode it took: a file system without shared memory for the log's
+  // index (or a database in memory) keeps another, and two stations would no longer read
+  // while one writes.
+  const SqlField mode = SingleValue(Run("PRAGMA journal_mode=WAL"));
+  if (mode != "wal")
+    throw SqlError(utf8_path + ": the file system cannot hold a write-ahead log (SQLite kept " +
+                   "the journal mode " + mode.value_or("nothing") +
+                   "); keep the records on a local disk");
 }
 
 std::vector<SqlRow> SqliteConnection::Run(std::string_view statement,
@@ -69,6 +121,9 @@ std::vector<SqlRow> SqliteConnection::Run(std::string_view statement,
     }
     return rows;
   } catch (const SQLite::Exception& e) {
+    if (lock_wait_.Cancelled() && (e.getErrorCode() & 0xFF) == SQLITE_BUSY)
+      throw SqlError(std::string("the wait for another station's write was stopped (") + e.what() +
+                     ")");
     throw SqlError(e.what());
   }
 }
@@ -77,7 +132,10 @@ void SqliteConnection::Begin(Durability durability) {
   // In write-ahead mode, NORMAL writes the commit to the log without flushing it; the next FULL
   // commit flushes the log with it.
   if (durability != synchronous_) {
-    Run(durability == Durability::kLazy ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    if (durability == Durability::kLazy)
+      SetPragma("synchronous", "NORMAL", "1");
+    else
+      SetPragma("synchronous", "FULL", "2");
     synchronous_ = durability;
   }
   Run("BEGIN IMMEDIATE");
