@@ -72,9 +72,22 @@ class RecordingObserver : public ProductionObserver {
     const std::lock_guard lock(mutex_);
     if (on_progress_) on_progress_(states_[socket].back(), done);
   }
-  void OnChipEnded(std::size_t socket, const ChipRecord&) override {
+  void OnChipEnded(std::size_t socket, const ChipRecord& chip) override {
     const std::lock_guard lock(mutex_);
     ++ended_[socket];
+    if (!chip.Recorded()) ++unrecorded_;
+  }
+  void OnSocketSkipped(std::size_t socket, const std::string& why) override {
+    const std::lock_guard lock(mutex_);
+    skipped_[socket] = why;
+  }
+  int Unrecorded() {
+    const std::lock_guard lock(mutex_);
+    return unrecorded_;
+  }
+  std::string Skipped(std::size_t socket) {
+    const std::lock_guard lock(mutex_);
+    return skipped_[socket];
   }
   std::vector<SocketState> States(std::size_t socket) {
     const std::lock_guard lock(mutex_);
@@ -91,6 +104,47 @@ class RecordingObserver : public ProductionObserver {
   std::mutex mutex_;
   std::map<std::size_t, std::vector<SocketState>> states_;
   std::map<std::size_t, int> ended_;
+  std::map<std::size_t, std::string> skipped_;
+  int unrecorded_ = 0;
+};
+
+// Numbers counted from 100 in memory, each step noted; a write can be made to fail.
+class MemoryLedger : public SerialLedger {
+ public:
+  Outcome OpenRange(const SerialRule&, std::string&) override { return Outcome::kOk; }
+  Outcome Reserve(const std::string& port, std::uint32_t, std::uint64_t& number,
+                  std::string&) override {
+    const std::lock_guard lock(mutex_);
+    if (next_ > last_) return Outcome::kUsedUp;
+    number = next_++;
+    steps_.push_back(port + " reserves " + std::to_string(number));
+    return Outcome::kOk;
+  }
+  bool MarkWritten(std::uint64_t number, std::string& error) override {
+    const std::lock_guard lock(mutex_);
+    if (refuse_writes_) {
+      error = "database is locked";
+      return false;
+    }
+    steps_.push_back("writes " + std::to_string(number));
+    return true;
+  }
+  void VoidUnrecorded(std::uint64_t number) override {
+    const std::lock_guard lock(mutex_);
+    steps_.push_back("voids " + std::to_string(number));
+  }
+  Outcome AnyLeft(std::string&) override { return Outcome::kOk; }
+  std::vector<std::string> Steps() {
+    const std::lock_guard lock(mutex_);
+    return steps_;
+  }
+  bool refuse_writes_ = false;
+  std::uint64_t last_ = 1000;
+
+ private:
+  std::mutex mutex_;
+  std::uint64_t next_ = 100;
+  std::vector<std::string> steps_;
 };
 
 class ProductionLineTest : public ::testing::Test {
@@ -110,17 +164,28 @@ class ProductionLineTest : public ::testing::Test {
                                     dir_.path() / "ports" / ("COM" + std::to_string(n)));
     ports_.push_back(MakeComPortName(n));
   }
-  void LoadJob(std::size_t image_bytes, std::optional<std::chrono::milliseconds> detect = 500ms) {
+  void LoadJob(std::size_t image_bytes, std::optional<std::chrono::milliseconds> detect = 500ms,
+               std::optional<SerialRule> serial = std::nullopt) {
     image_ = support::TestImage(image_bytes);
     const std::filesystem::path file = dir_.Write("code.bin", image_);
-    JobSettings settings{Utf8FromPath(file), false, *FindPart("KX111"), ports_, detect,
-                         dir_.path(),        {}};
+    JobSettings settings{
+        Utf8FromPath(file), false, *FindPart("KX111"), ports_, detect, dir_.path(), {}, serial};
     FakeView view;
     job_ = ProductionJob::Load(settings, view);
     ASSERT_NE(job_, nullptr) << (view.boxes.empty() ? "" : view.boxes.front());
     std::string error;
     ASSERT_TRUE(store_.BeginJob(job_->Identity(), error));
-    line_ = std::make_unique<ProductionLine>(*job_, store_, observer_);
+    line_ = std::make_unique<ProductionLine>(*job_, store_, observer_, serial ? &ledger_ : nullptr);
+  }
+  // Numbers as u16le at `address`.
+  static SerialRule Numbering(std::uint32_t address) {
+    SerialRule rule;
+    rule.name = "board-a";
+    rule.address = address;
+    rule.format = SerialFormat{SerialEncoding::kU16Le, 0};
+    rule.start = 100;
+    rule.overwrite = true;  // a test image has no blank bytes
+    return rule;
   }
   // The one record of `port` in a one-round test.
   ChipRecord Only(std::uint32_t n) {
@@ -142,6 +207,7 @@ class ProductionLineTest : public ::testing::Test {
   std::vector<std::uint8_t> image_;
   std::unique_ptr<ProductionJob> job_;
   MemoryStore store_;
+  MemoryLedger ledger_;
   RecordingObserver observer_;
   std::unique_ptr<ProductionLine> line_;
   StopRequest abort_;
@@ -255,7 +321,8 @@ TEST_F(ProductionLineTest, AnAbortBeforeTheRoundTouchesNoChip) {
   EXPECT_FALSE(chips_[1]->WaitForRunEnd(300ms).has_value());
 }
 
-TEST_F(ProductionLineTest, ALostRecordIsReportedAndTheOtherChipsStillRun) {
+// A pass that nothing proves is no pass: its chip is told as not recorded and counted apart.
+TEST_F(ProductionLineTest, ALostRecordIsNoPassAndTheOtherChipsStillRun) {
   AddChip(1);
   AddChip(2);
   AddChip(3);
@@ -267,7 +334,92 @@ TEST_F(ProductionLineTest, ALostRecordIsReportedAndTheOtherChipsStillRun) {
   EXPECT_EQ(store_.Count(), 1u);
   for (std::size_t socket = 0; socket < 3; ++socket)
     EXPECT_EQ(observer_.Ended(socket), 1) << socket;
-  EXPECT_EQ(line_->Totals().passed, 3u);
+  EXPECT_EQ(observer_.Unrecorded(), 2);
+  const Tally totals = line_->Totals();
+  EXPECT_EQ(totals.passed, 1u);
+  EXPECT_EQ(totals.unrecorded, 2u);
+  EXPECT_LT(totals.Yield(), 1.0);
+}
+
+// A number goes to a chip that answered, is recorded as written before its block is sent, and
+// an empty socket takes none.
+TEST_F(ProductionLineTest, ANumberIsTakenOnceAChipAnswersAndWrittenBeforeItsBlock) {
+  sim::SimOptions empty;
+  empty.faults.silent = true;
+  AddChip(1);
+  AddChip(2, empty);
+  LoadJob(600, 500ms, Numbering(0x0300));
+  line_->RunRound(abort_);
+  EXPECT_EQ(ledger_.Steps(), (std::vector<std::string>{"COM1 reserves 100", "writes 100"}));
+  const ChipRecord chip = Only(1);
+  EXPECT_EQ(chip.result, ChipResult::kPass);
+  EXPECT_EQ(chip.serial_number, 100u);
+  EXPECT_EQ(chip.serial, "100");
+  EXPECT_EQ(ChipImage(1), image_);
+  EXPECT_EQ(Only(2).result, ChipResult::kNoChip);
+  EXPECT_FALSE(Only(2).reserved_number);
+  EXPECT_FALSE(Only(2).serial_number);
+}
+
+// A number whose write cannot be recorded never reaches the chip: it stops before the block.
+TEST_F(ProductionLineTest, ANumberNotRecordedAsWrittenStopsItsChipBeforeItsBlock) {
+  AddChip(1);
+  ledger_.refuse_writes_ = true;
+  LoadJob(1024, 500ms, Numbering(0x0200));  // in the fifth block
+  line_->RunRound(abort_);
+  const ChipRecord chip = Only(1);
+  EXPECT_EQ(chip.result, ChipResult::kFail);
+  EXPECT_EQ(chip.step, "number");
+  EXPECT_EQ(chip.errors, std::vector<std::string>{"Serial number cannot be recorded !"});
+  EXPECT_EQ(chip.details, std::vector<std::string>{"database is locked"});
+  EXPECT_EQ(chip.reserved_number, 100u);
+  EXPECT_FALSE(chip.serial_number) << "the chip does not carry it";
+  const std::optional<sim::RunReport> run = chips_[1]->WaitForRunEnd(5s);
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->blocks_written, 4u);
+  EXPECT_EQ(line_->StoreError(), "database is locked");
+}
+
+TEST_F(ProductionLineTest, APassWithoutItsRecordVoidsItsNumber) {
+  AddChip(1);
+  store_.fail_from_ = 1;
+  LoadJob(256, 500ms, Numbering(0x0400));
+  line_->RunRound(abort_);
+  EXPECT_EQ(ledger_.Steps(),
+            (std::vector<std::string>{"COM1 reserves 100", "writes 100", "voids 100"}));
+  EXPECT_EQ(line_->Totals().unrecorded, 1u);
+}
+
+TEST_F(ProductionLineTest, ASocketWhoseChipFindsNoNumberSitsTheRoundOut) {
+  AddChip(1);
+  ledger_.last_ = 99;
+  LoadJob(256, 500ms, Numbering(0x0400));
+  line_->RunRound(abort_);
+  EXPECT_EQ(store_.Count(), 0u);
+  EXPECT_EQ(observer_.Skipped(0), "no serial number left");
+}
+
+TEST(ProductionJob, RefusesANumberFieldOverCodeUnlessToldToOverwrite) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Write("fw.bin", support::TestImage(2000));
+  SerialRule rule;
+  rule.name = "board-a";
+  rule.address = 0x10;
+  rule.format = SerialFormat{SerialEncoding::kU32Le, 0};
+  JobSettings settings{
+      Utf8FromPath(file), false, *FindPart("KX111"), {}, std::nullopt, dir.path(), {}, rule};
+  FakeView view;
+  EXPECT_EQ(ProductionJob::Load(settings, view), nullptr);
+  EXPECT_EQ(view.boxes, std::vector<std::string>{"ERROR: Serial number field is over code !"});
+  ASSERT_FALSE(view.events.empty());
+  const std::string& detail = view.events.back();
+  EXPECT_EQ(detail.rfind("detail: ", 0), 0u) << detail;
+  EXPECT_NE(detail.find("at 0x0010 (4 bytes) lies over code: 73 7A 81 88"), std::string::npos)
+      << detail;
+  EXPECT_NE(detail.find("--serial-overwrite"), std::string::npos);
+  settings.serial->overwrite = true;
+  FakeView overwriting;
+  EXPECT_NE(ProductionJob::Load(settings, overwriting), nullptr);
 }
 
 TEST_F(ProductionLineTest, DetectionWaitsAsLongAsTheJobSays) {
