@@ -134,7 +134,7 @@ void ProduceDisplay::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
     const std::lock_guard lock(mutex_);
     SocketNow& now = sockets_[socket];
     now.last = chip;
-    now.tally.Add(chip.result);
+    now.tally.Add(chip.result, chip.Recorded());
     changed_ = true;
     if (!live_) {
       std::string line = ports_[socket] + " " + ChipOutcome(chip);

@@ -45,7 +45,8 @@ std::string Activity(const SocketShown& s) {
 std::string ResultLabel(const ChipRecord& chip) {
   switch (chip.result) {
     case ChipResult::kPass:
-      return "pass";
+      // Nothing proves a pass whose record was lost: its number is void.
+      return chip.Recorded() ? "pass" : "passed, NOT recorded";
     case ChipResult::kNoChip:
       return "no chip";
     case ChipResult::kAborted:
@@ -60,7 +61,8 @@ std::string ResultDetail(const ChipRecord& chip) {
   switch (chip.result) {
     case ChipResult::kPass:
       return Format("in %.1f s", chip.duration_s) +
-             (chip.serial_number ? ", serial " + chip.serial : std::string());
+             (chip.serial_number ? ", serial " + chip.serial : std::string()) +
+             (chip.Recorded() ? std::string() : " (void): " + chip.record_error);
     case ChipResult::kNoChip:
       return {};
     case ChipResult::kAborted:
@@ -90,6 +92,8 @@ std::string SummaryLine(std::uint32_t round, const Tally& totals,
   return Format("Round %u: %u passed, %u failed, %u no chip", round, totals.passed, totals.failed,
                 totals.no_chip) +
          (totals.aborted > 0 ? Format(", %u aborted", totals.aborted) : std::string{}) +
+         (totals.unrecorded > 0 ? Format(", %u passed NOT recorded", totals.unrecorded)
+                                : std::string{}) +
          "; yield " + Percent(totals.Yield()) +
          (chips_per_hour ? Format(", %.0f chips/h", *chips_per_hour) : std::string{});
 }
@@ -108,6 +112,12 @@ std::string FinalTable(std::span<const std::string> ports, std::span<const Tally
     totals += tallies[i];
   }
   text += row("Total", totals);
+  if (totals.unrecorded > 0) {
+    text += Format(
+        "%u passed chips were NOT recorded: their numbers are void, their passes count "
+        "for nothing\n",
+        totals.unrecorded);
+  }
   text += Format("%.0f chips/h over %.0f s\n", totals.PerHour(elapsed), elapsed.count());
   return text;
 }

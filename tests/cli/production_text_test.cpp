@@ -51,6 +51,20 @@ TEST(ChipOutcome, SaysWhereAndWhyAChipFailed) {
   EXPECT_EQ(ChipOutcome(Ended(ChipResult::kPass)), "pass in 19.4 s");
 }
 
+TEST(ChipOutcome, APassWithoutItsRecordSaysSo) {
+  ChipRecord chip = Ended(ChipResult::kPass);
+  chip.serial_number = 1042;
+  chip.serial = "1042";
+  chip.record_error = "database is locked";
+  EXPECT_EQ(ChipOutcome(chip),
+            "passed, NOT recorded in 19.4 s, serial 1042 (void): database is locked");
+  Tally totals;
+  totals.passed = 3;
+  totals.Add(ChipResult::kPass, false);
+  EXPECT_EQ(SummaryLine(1, totals, std::nullopt),
+            "Round 1: 3 passed, 0 failed, 0 no chip, 1 passed NOT recorded; yield 75.0 %");
+}
+
 TEST(SummaryLine, CountsYieldAndRate) {
   Tally totals;
   totals.passed = 7;
