@@ -17,11 +17,14 @@ class AppendFile {
   // Opens (or creates) the file at `utf8_path`; false, with the system's reason in `error`.
   [[nodiscard]] bool Open(const std::string& utf8_path, std::string& error);
   // Writes all of `text` at the end and flushes it to the disk; false, with why, on failure.
+  // A failed append is cut off again (a full disk mid-line leaves no half line for the next
+  // one to be glued to); `error` says so when even that fails.
   [[nodiscard]] bool Append(std::string_view text, std::string& error);
 
  private:
   struct Handle;  // the platform's own
-  // All of `text` to the file, then the file to the disk; the platform's own.
+  // All of `text` to the file, then the file to the disk, or the file as it was; the
+  // platform's own.
   [[nodiscard]] static bool WriteDurably(Handle& handle, std::string_view text, std::string& error);
 
   struct HandleCloser {

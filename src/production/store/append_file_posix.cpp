@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +37,68 @@ void FlushFolderOf(const std::string& path) {
   (void)::close(fd);
 }
 
+// Holds the file's lock for an append. Without the lock (a file system that has none) the
+// append still goes in: CutBack checks the length it cuts.
+class AppendLock {
+ public:
+  explicit AppendLock(int fd) : fd_(fd) {
+    int result = 0;
+    while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    locked_ = result == 0;
+  }
+  ~AppendLock() {
+    if (locked_) (void)::flock(fd_, LOCK_UN);
+  }
+  AppendLock(const AppendLock&) = delete;
+  AppendLock& operator=(const AppendLock&) = delete;
+
+ private:
+  const int fd_;
+  bool locked_ = false;
+};
+
+// All of `text` to the end of the file; `written` counts what went.
+bool WriteAll(int fd, std::string_view text, std::size_t& written, std::string& error) {
+  while (written < text.size()) {
+    const ssize_t wrote = ::write(fd, text.data() + written, text.size() - written);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = std::string("cannot write: ") + std::strerror(wrote < 0 ? errno : EIO);
+      return false;
+    }
+    written += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+bool Flush(int fd, std::string& error) {
+  if (::fsync(fd) == 0) return true;
+  error = std::string("cannot flush to the disk: ") + std::strerror(errno);
+  return false;
+}
+
+// The file back to `length`, when what follows it is this append's `written` bytes alone; what
+// stops the cut is added to `error`.
+void CutBack(int fd, off_t length, std::size_t written, std::string& error) {
+  const std::string kept = "; part of the line may stay in the file: ";
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) {
+    error += kept + "its length cannot be read (" + std::strerror(errno) + ")";
+    return;
+  }
+  if (now.st_size == length) return;  // nothing of it reached the file
+  if (now.st_size != length + static_cast<off_t>(written)) {
+    error += kept + "another program appended to it meanwhile";
+    return;
+  }
+  if (::ftruncate(fd, length) != 0) {
+    error += kept + "it cannot be cut back (" + std::strerror(errno) + ")";
+    return;
+  }
+  if (::fsync(fd) != 0) error += kept + "its cut cannot be flushed (" + std::strerror(errno) + ")";
+}
+
 }  // namespace
 
 void AppendFile::HandleCloser::operator()(Handle* handle) const {
@@ -52,21 +116,23 @@ bool AppendFile::Open(const std::string& utf8_path, std::string& error) {
   return true;
 }
 
+// 1. The file locked against other appenders (other stations' processes that append to the
+//    same file take the same lock), so that its length changes only by this append.
+// 2. Its length before, then all of the text, then the disk.
+// 3. On any failure, the file cut back to that length: a half line that a full disk left would
+//    have the next line glued to it, and a whole line whose flush failed is a record the
+//    caller is told was not kept.
 bool AppendFile::WriteDurably(Handle& handle, std::string_view text, std::string& error) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(handle.fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      error = std::string("cannot write: ") + std::strerror(written < 0 ? errno : EIO);
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::fsync(handle.fd) != 0) {
-    error = std::string("cannot flush to the disk: ") + std::strerror(errno);
+  const AppendLock lock(handle.fd);
+  struct stat before {};
+  if (::fstat(handle.fd, &before) != 0) {
+    error = std::string("cannot find the file's length: ") + std::strerror(errno);
     return false;
   }
-  return true;
+  std::size_t written = 0;
+  if (WriteAll(handle.fd, text, written, error) && Flush(handle.fd, error)) return true;
+  CutBack(handle.fd, before.st_size, written, error);
+  return false;
 }
 
 }  // namespace velmora
