@@ -5,6 +5,7 @@
 #include "app/settings_files.h"
 #include "app/utf8_path.h"
 #include "cli/exit_codes.h"
+#include "cli/report_numbers.h"
 #include "cli/report_text.h"
 #include "cli/since_option.h"
 #include "production/job_report.h"
@@ -14,6 +15,16 @@ namespace velmora::cli {
 namespace {
 
 constexpr const char* kCommand = "report";
+
+// A number that went to two passed chips breaks the one rule the numbers exist for: said on the
+// error output as well, where a script that keeps only the report's data still shows it, and
+// the report fails (1) like one that could not read the records, so that a check run from a
+// script or a timer cannot pass over it. False when there was such a number.
+bool SayUsedTwice(const std::vector<RangeNumbers>& ranges) {
+  for (const std::string& message : UsedTwiceMessages(ranges))
+    std::fprintf(stderr, "velmora-cli report: %s\n", message.c_str());
+  return !AnyNumberUsedTwice(ranges);
+}
 
 }  // namespace
 
@@ -54,18 +65,22 @@ int ReportCommand::Run() {
   const std::optional<RecordTarget> target = ParseRecordTarget(given, error);
   if (!target) return UsageError(kCommand, error);
   std::vector<StoredJob> jobs;
+  std::vector<RangeNumbers> ranges;
   try {
-    jobs = ReadJobs(*ConnectForReading(*target), filter);
+    const std::unique_ptr<SqlConnection> connection = ConnectForReading(*target);
+    jobs = ReadJobs(*connection, filter);
+    ranges = ReadRangeNumbers(*connection, jobs);
   } catch (const SqlError& e) {
     std::fprintf(stderr, "velmora-cli report: %s: %s\n", target->shown.c_str(), e.what());
     return kExitFailure;
   }
-  const std::vector<JobReport> reports = Summarise(jobs);
+  const std::vector<JobReport> reports = Summarise(jobs, ranges);
   const std::string text = format_ == "csv"    ? ReportCsv(reports, chips_)
                            : format_ == "json" ? ReportJson(reports, chips_)
                                                : ReportTable(reports, chips_);
   std::fputs(text.c_str(), stdout);
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitFailure;
+  const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  return SayUsedTwice(ranges) && written ? kExitOk : kExitFailure;
 }
 
 }  // namespace velmora::cli

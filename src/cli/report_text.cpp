@@ -1,13 +1,14 @@
 #include "cli/report_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cli/report_numbers.h"
 #include "image/code_image.h"
 #include "production/text_format.h"
 
 namespace velmora::cli {
-namespace {
 
 std::string Trimmed(std::string line) {
   while (!line.empty() && line.back() == ' ')
@@ -15,7 +16,6 @@ std::string Trimmed(std::string line) {
   return line;
 }
 
-// "2026-12-17T09:05:00.007Z" as a table shows it: "2026-12-17 09:05:00".
 std::string ShortTime(const std::string& iso) {
   if (iso.size() < 19) return iso;
   std::string text = iso.substr(0, 19);
@@ -23,17 +23,16 @@ std::string ShortTime(const std::string& iso) {
   return text;
 }
 
+namespace {
+
+// The Serials column is at least this wide, so that tables of short numbers keep one look.
+constexpr std::size_t kSerialsColumn = 17;
+
 std::string Steps(const PortReport& port) {
   std::string text;
   for (const auto& [step, count] : port.failures_by_step)
     text += (text.empty() ? "" : ", ") + step + " " + std::to_string(count);
   return text;
-}
-
-std::string Serials(const PortReport& port) {
-  if (!port.lowest_serial) return {};
-  if (*port.lowest_serial == *port.highest_serial) return port.lowest_serial_text;
-  return port.lowest_serial_text + "-" + port.highest_serial_text;
 }
 
 std::string JobHeading(const StoredJob& job) {
@@ -49,12 +48,35 @@ std::string JobHeading(const StoredJob& job) {
   return text;
 }
 
-std::string PortRow(const PortReport& port) {
-  const Tally& t = port.tally;
-  return Trimmed(Format("%-8s %6u %7u %7u %8u %8u %9s  %-19s  %-19s  %-17s %s", port.port.c_str(),
-                        port.Chips(), t.passed, t.failed, t.no_chip, t.aborted,
-                        Percent(t.Yield()).c_str(), ShortTime(port.first).c_str(),
-                        ShortTime(port.last).c_str(), Serials(port).c_str(), Steps(port).c_str()));
+// The rows of a job's ports and its total, the numbers' column as wide as its widest entry.
+std::string PortRows(const JobReport& report) {
+  std::vector<const PortReport*> ports;
+  for (const PortReport& port : report.ports)
+    ports.push_back(&port);
+  ports.push_back(&report.total);
+  std::vector<std::string> serials;
+  const std::string heading = SerialsHeading(*report.job);
+  std::size_t width = std::max(kSerialsColumn, heading.size());
+  for (const PortReport* port : ports) {
+    serials.push_back(SerialsText(*port, *report.job, kMostSerialsChars));
+    width = std::max(width, serials.back().size());
+  }
+  const int serials_width = static_cast<int>(width);
+  std::string text =
+      Format("%-8s %6s %7s %7s %8s %8s %9s  %-19s  %-19s  %-*s %s\n", "Port", "Chips", "Passed",
+             "Failed", "No chip", "Aborted", "Yield", "First (UTC)", "Last (UTC)", serials_width,
+             heading.c_str(), "Failures");
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    const PortReport& port = *ports[i];
+    const Tally& t = port.tally;
+    text += Trimmed(Format("%-8s %6u %7u %7u %8u %8u %9s  %-19s  %-19s  %-*s %s", port.port.c_str(),
+                           port.Chips(), t.passed, t.failed, t.no_chip, t.aborted,
+                           Percent(t.Yield()).c_str(), ShortTime(port.first).c_str(),
+                           ShortTime(port.last).c_str(), serials_width, serials[i].c_str(),
+                           Steps(port).c_str())) +
+            "\n";
+  }
+  return text;
 }
 
 std::string ChipRow(const StoredChip& chip) {
@@ -82,6 +104,18 @@ std::string CsvLine(const std::vector<std::string>& fields) {
   return line + "\n";
 }
 
+// The job's step, for a job with numbers.
+std::string Step(const StoredJob& job) {
+  return job.serial_range.empty() ? std::string() : std::to_string(job.serial_step);
+}
+
+// What the job's range says, on the job's total row only: a range is no port's.
+std::string RangeField(const JobReport& report, const PortReport& port,
+                       std::string (*field)(const RangeNumbers&)) {
+  if (report.range == nullptr || &port != &report.total) return {};
+  return field(*report.range);
+}
+
 nlohmann::ordered_json PortJson(const PortReport& port) {
   nlohmann::ordered_json json;
   json["port"] = port.port;
@@ -97,6 +131,7 @@ nlohmann::ordered_json PortJson(const PortReport& port) {
   if (port.lowest_serial) {
     json["serial_first"] = port.lowest_serial_text;
     json["serial_last"] = port.highest_serial_text;
+    json["serial_runs"] = SerialRunsJson(port);
   }
   return json;
 }
@@ -121,23 +156,18 @@ nlohmann::ordered_json ChipJson(const StoredChip& chip) {
 
 std::string ReportTable(const std::vector<JobReport>& reports, bool chips) {
   if (reports.empty()) return "No chips are on record for this choice.\n";
-  std::string text;
+  std::string text = UsedTwiceWarning(reports);
   for (const JobReport& report : reports) {
-    if (!text.empty()) text += "\n";
+    if (&report != &reports.front()) text += "\n";
     text += JobHeading(*report.job);
-    text += Format("%-8s %6s %7s %7s %8s %8s %9s  %-19s  %-19s  %-17s %s\n", "Port", "Chips",
-                   "Passed", "Failed", "No chip", "Aborted", "Yield", "First (UTC)", "Last (UTC)",
-                   "Serials", "Failures");
-    for (const PortReport& port : report.ports)
-      text += PortRow(port) + "\n";
-    text += PortRow(report.total) + "\n";
+    text += PortRows(report);
     if (!chips) continue;
     text += Format("\n  %-19s  %-6s %5s  %-17s %-8s %-10s %9s  %s\n", "Started (UTC)", "Port",
                    "Round", "Serial", "Result", "Step", "Duration", "Error");
     for (const StoredChip& chip : report.job->chips)
       text += ChipRow(chip) + "\n";
   }
-  return text;
+  return text + RangesTable(reports);
 }
 
 std::string ReportCsv(const std::vector<JobReport>& reports, bool chips) {
@@ -156,9 +186,29 @@ std::string ReportCsv(const std::vector<JobReport>& reports, bool chips) {
     }
     return text;
   }
-  text = CsvLine({"job", "name", "station", "user", "part", "file", "image_sha256", "port", "chips",
-                  "passed", "failed", "no_chip", "aborted", "yield", "failures_by_step", "first",
-                  "last", "serial_first", "serial_last"});
+  text = CsvLine({"job",
+                  "name",
+                  "station",
+                  "user",
+                  "part",
+                  "file",
+                  "image_sha256",
+                  "port",
+                  "chips",
+                  "passed",
+                  "failed",
+                  "no_chip",
+                  "aborted",
+                  "yield",
+                  "failures_by_step",
+                  "first",
+                  "last",
+                  "serial_first",
+                  "serial_last",
+                  "serials",
+                  "serial_step",
+                  "void_numbers",
+                  "numbers_used_twice"});
   for (const JobReport& report : reports) {
     const StoredJob& job = *report.job;
     std::vector<const PortReport*> rows;
@@ -167,12 +217,29 @@ std::string ReportCsv(const std::vector<JobReport>& reports, bool chips) {
     rows.push_back(&report.total);
     for (const PortReport* port : rows) {
       const Tally& t = port->tally;
-      text +=
-          CsvLine({std::to_string(job.id), job.serial_range, job.station, job.user, job.part,
-                   job.file, job.image_sha256, port->port, std::to_string(port->Chips()),
-                   std::to_string(t.passed), std::to_string(t.failed), std::to_string(t.no_chip),
-                   std::to_string(t.aborted), Format("%.4f", t.Yield()), Steps(*port), port->first,
-                   port->last, port->lowest_serial_text, port->highest_serial_text});
+      text += CsvLine({std::to_string(job.id),
+                       job.serial_range,
+                       job.station,
+                       job.user,
+                       job.part,
+                       job.file,
+                       job.image_sha256,
+                       port->port,
+                       std::to_string(port->Chips()),
+                       std::to_string(t.passed),
+                       std::to_string(t.failed),
+                       std::to_string(t.no_chip),
+                       std::to_string(t.aborted),
+                       Format("%.4f", t.Yield()),
+                       Steps(*port),
+                       port->first,
+                       port->last,
+                       port->lowest_serial_text,
+                       port->highest_serial_text,
+                       SerialsText(*port, job, 0),
+                       Step(job),
+                       RangeField(report, *port, VoidNumbersField),
+                       RangeField(report, *port, UsedTwiceField)});
     }
   }
   return text;
@@ -193,6 +260,7 @@ std::string ReportJson(const std::vector<JobReport>& reports, bool chips) {
     json["image_sha256"] = job.image_sha256;
     json["image_sum"] = job.image_sum;
     json["serial_rule"] = job.serial_rule;
+    json["serial_step"] = job.serial_step;
     json["version"] = job.version;
     json["start"] = job.start;
     json["end"] = job.end;
@@ -200,6 +268,8 @@ std::string ReportJson(const std::vector<JobReport>& reports, bool chips) {
     for (const PortReport& port : report.ports)
       json["ports"].push_back(PortJson(port));
     json["total"] = PortJson(report.total);
+    json["void_numbers"] = VoidNumbersJson(report.range);
+    json["numbers_used_twice"] = UsedTwiceJson(report.range);
     if (chips) {
       json["chips"] = nlohmann::ordered_json::array();
       for (const StoredChip& chip : job.chips)

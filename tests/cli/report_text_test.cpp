@@ -1,14 +1,18 @@
 // What report makes of the records: each job's chips summed per port and in all, the numbers
-// used, failures by step, and the three forms; the times --since takes.
+// used as runs in their range's step, failures by step, and the three forms; the times --since
+// takes.
 #include "cli/report_text.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "cli/report_numbers.h"
 #include "cli/since_option.h"
 #include "production/iso_time.h"
 #include "production/job_report.h"
+#include "production/text_format.h"
 
 namespace velmora::cli {
 namespace {
@@ -88,7 +92,7 @@ TEST(ReportText, TheThreeForms) {
             std::string::npos)
       << table;
   EXPECT_NE(table.find("block 3 1, erase 2"), std::string::npos) << table;
-  EXPECT_NE(table.find("1000-1003"), std::string::npos) << table;
+  EXPECT_NE(table.find("1000, 1003"), std::string::npos) << "two numbers, not a run\n" << table;
   EXPECT_EQ(table.find(" \n"), std::string::npos) << "no line ends in blanks";
 
   const std::string csv = ReportCsv(reports, false);
@@ -107,6 +111,112 @@ TEST(ReportText, TheThreeForms) {
 
   EXPECT_EQ(ReportTable({}, false), "No chips are on record for this choice.\n");
   EXPECT_EQ(ReportJson({}, false), "[]\n");
+}
+
+TEST(NumberRuns, NumbersOneStepApartMakeARun) {
+  constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    const char* what;
+    std::vector<std::int64_t> numbers;
+    std::int64_t step;
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+  } const cases[] = {
+      {"none", {}, 1, {}},
+      {"one", {7}, 1, {{7, 7}}},
+      {"apart", {100, 103}, 1, {{100, 100}, {103, 103}}},
+      {"a run and one", {100, 101, 102, 105}, 1, {{100, 102}, {105, 105}}},
+      {"steps of 2", {1, 3, 5, 9}, 2, {{1, 5}, {9, 9}}},
+      {"a step of 1 in steps of 2", {1, 2, 3}, 2, {{1, 1}, {2, 2}, {3, 3}}},
+      {"no step counts as 1", {4, 5}, 0, {{4, 5}}},
+      {"up to the highest", {kHighest - 1, kHighest}, 1, {{kHighest - 1, kHighest}}},
+  };
+  for (const Case& c : cases) {
+    std::map<std::int64_t, std::string> numbers;
+    for (const std::int64_t number : c.numbers)
+      numbers[number] = "n" + std::to_string(number);
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+    std::uint64_t count = 0;
+    for (const NumberRun& run : NumberRuns(numbers, c.step)) {
+      runs.emplace_back(run.first, run.last);
+      EXPECT_EQ(run.first_text, "n" + std::to_string(run.first)) << c.what;
+      EXPECT_EQ(run.last_text, "n" + std::to_string(run.last)) << c.what;
+      count += run.count;
+    }
+    EXPECT_EQ(runs, c.runs) << c.what;
+    EXPECT_EQ(count, c.numbers.size()) << c.what;
+  }
+}
+
+// A job of one port whose passed chips hold `numbers`, in a range of `step`; a list's values
+// are made up from the positions.
+StoredJob NumberedJob(const std::vector<std::int64_t>& numbers, std::int64_t step, bool list) {
+  StoredJob job = SomeJob();
+  job.serial_step = step;
+  job.serial_list = list;
+  job.chips.clear();
+  for (const std::int64_t number : numbers) {
+    StoredChip& chip =
+        job.chips.emplace_back(Chip("COM1", ChipResult::kPass, number, "2026-12-17T09:01:00.000Z"));
+    if (list) chip.serial = Format("00:1A:2B:3C:4D:%02X", static_cast<unsigned>(number));
+  }
+  return job;
+}
+
+std::vector<std::int64_t> EveryOther(std::int64_t from, int count) {
+  std::vector<std::int64_t> numbers;
+  for (int i = 0; i < count; ++i)
+    numbers.push_back(from + 2 * i);
+  return numbers;
+}
+
+TEST(SerialsText, RunsInTheRangesStepAndALongListCut) {
+  struct Case {
+    const char* what;
+    std::vector<std::int64_t> numbers;
+    std::int64_t step;
+    bool list;
+    std::size_t most_chars;
+    std::string text;
+  } const cases[] = {
+      {"none", {}, 1, false, kMostSerialsChars, ""},
+      {"one", {1042}, 1, false, kMostSerialsChars, "1042"},
+      {"two apart", {100, 103}, 1, false, kMostSerialsChars, "100, 103"},
+      {"two in a row", {100, 101}, 1, false, kMostSerialsChars, "100, 101"},
+      {"a run and one", {100, 101, 102, 105}, 1, false, kMostSerialsChars, "100-102, 105"},
+      {"steps of 2", {1, 3, 5, 9}, 2, false, kMostSerialsChars, "1-5, 9"},
+      {"a list by position", {1, 2, 3, 7}, 1, true, kMostSerialsChars, "#1-#3, #7"},
+      {"a long run stays whole", {100, 101, 102, 103, 104, 105}, 1, false, 5, "100-105"},
+      {"too many for the table", EveryOther(100, 30), 1, false, kMostSerialsChars,
+       "100, 102, 104, 106, 108, ... (25 more)"},
+      {"the first, whatever its length", EveryOther(1000000, 3), 1, false, 10,
+       "1000000, ... (2 more)"},
+      {"all of them elsewhere", EveryOther(100, 10), 1, false, 0,
+       "100, 102, 104, 106, 108, 110, 112, 114, 116, 118"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<StoredJob> jobs = {NumberedJob(c.numbers, c.step, c.list)};
+    const std::vector<JobReport> reports = Summarise(jobs);
+    const std::string text = SerialsText(reports[0].total, jobs[0], c.most_chars);
+    EXPECT_EQ(text, c.text) << c.what;
+    if (c.most_chars == kMostSerialsChars) {
+      EXPECT_LE(text.size(), kMostSerialsChars) << c.what;
+    }
+  }
+}
+
+TEST(SerialsText, TheColumnSaysTheStepAndGrowsToItsWidestEntry) {
+  const std::vector<StoredJob> jobs = {NumberedJob({1, 3, 5, 9}, 2, false),
+                                       NumberedJob(EveryOther(100, 30), 1, false)};
+  EXPECT_EQ(SerialsHeading(jobs[0]), "Serials (step 2)");
+  EXPECT_EQ(SerialsHeading(jobs[1]), "Serials");
+  const std::string table = ReportTable(Summarise(jobs), false);
+  EXPECT_NE(table.find("Serials (step 2)  Failures\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("  100, 102, 104, 106, 108, ... (25 more)\nTotal"), std::string::npos)
+      << table;
+  // The heading as wide as the widest entry, so that Failures stays in its column.
+  const std::size_t widest = std::string("100, 102, 104, 106, 108, ... (25 more)").size();
+  EXPECT_NE(table.find("Serials" + std::string(widest - 7, ' ') + " Failures\n"), std::string::npos)
+      << table;
 }
 
 TEST(ParseSince, MomentsInUtcAndTimesBackFromNow) {

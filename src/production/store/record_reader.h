@@ -26,4 +26,11 @@ struct RecordFilter {
 [[nodiscard]] std::vector<StoredJob> ReadJobs(SqlConnection& connection,
                                               const RecordFilter& filter);
 
+// The numbers of the ranges that `jobs` use, each range once, in the order the jobs first name
+// it: its void numbers and any number more than one passed chip holds. Over all the range's
+// records, not only the chips a filter let through: a number's fate, and a second chip with
+// it, matter wherever in time they stand. Throws SqlError.
+[[nodiscard]] std::vector<RangeNumbers> ReadRangeNumbers(SqlConnection& connection,
+                                                         const std::vector<StoredJob>& jobs);
+
 }  // namespace velmora
