@@ -1,12 +1,13 @@
 // The cost per chip of a job's serial numbers and records in each database: twelve sockets at
-// once, each chip reserving a number (the run's start), then recording itself, which uses the
-// number or gives it back (the run's end). Two figures:
+// once, each chip reserving a number (once its chip answered), recording it as written (on the
+// disk, before the block that holds it) and then recording itself, which uses the number or
+// gives it back (the run's end). Two figures:
 //   cost    with the sockets' calls back to back (no run between), the database's time per
 //           chip: the wall time over the chips. What a chip costs the line, all sockets counted.
-//   wait    with a run of --run-ms between the two calls (all sockets starting and ending
-//           together, as in a round): the time one socket spends in its two calls, the others'
-//           statements it waits behind included; never their runs, since no lock is held
-//           across a run.
+//   wait    with a run of --run-ms before the record (all sockets starting and ending
+//           together, as in a round): the time one socket spends in its three calls, the
+//           others' statements it waits behind included; never their runs, since no lock is
+//           held across a run.
 //
 //   databases  SQLite (a file in a scratch folder, every commit flushed to the disk) and
 //              PostgreSQL (a server of the benchmark's own on a Unix socket, fsync on)
@@ -123,8 +124,9 @@ void Socket(SqlRecordStore& store, unsigned chips, unsigned run_ms, std::vector<
     std::uint64_t number = 0;
     std::string error;
     const Clock::time_point start = Clock::now();
-    if (store.Reserve(number, error) != SerialLedger::Outcome::kOk) {
-      std::printf("  reserve failed: %s\n", error.c_str());
+    if (store.Reserve("COM1", chip + 1, number, error) != SerialLedger::Outcome::kOk ||
+        !store.MarkWritten(number, error)) {
+      std::printf("  reserve or write failed: %s\n", error.c_str());
       failed = true;
       return;
     }
@@ -134,6 +136,7 @@ void Socket(SqlRecordStore& store, unsigned chips, unsigned run_ms, std::vector<
     record.port = "COM1";
     record.round = chip + 1;
     record.result = chip % 8 == 7 ? ChipResult::kFail : ChipResult::kPass;
+    record.reserved_number = number;
     record.serial_number = number;
     record.serial = std::to_string(number);
     const Clock::time_point ended = Clock::now();

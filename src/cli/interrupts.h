@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <mutex>
+
 #include "isp/stop_request.h"
 
 namespace velmora::cli {
@@ -13,9 +16,19 @@ class Interrupts {
   void Deliver(int signal) {
     if (first_.Requested()) {
       second_.Request(signal);
-    } else {
-      first_.Request(signal);
+      return;
     }
+    first_.Request(signal);
+    const std::lock_guard lock(mutex_);
+    if (on_first_) on_first_();
+  }
+  // `call` runs on the signal watcher's thread at the first request (at once, when it came
+  // already), until it is replaced; an empty one runs nothing. It must return quickly. A hook on
+  // the requests, not a change of them: the commands that see the requests read-only may set it.
+  void WhenFirst(std::function<void()> call) const {
+    const std::lock_guard lock(mutex_);
+    on_first_ = std::move(call);
+    if (on_first_ && first_.Requested()) on_first_();
   }
   [[nodiscard]] const StopRequest& First() const { return first_; }
   [[nodiscard]] const StopRequest& Second() const { return second_; }
@@ -23,6 +36,8 @@ class Interrupts {
  private:
   StopRequest first_;
   StopRequest second_;
+  mutable std::mutex mutex_;  // over on_first_
+  mutable std::function<void()> on_first_;
 };
 
 }  // namespace velmora::cli

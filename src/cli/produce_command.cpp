@@ -176,6 +176,8 @@ int ProduceCommand::Run() {
               (rule ? "\nNumbers: " + rule->name + ", " + rule->Text() : std::string()) +
               "\nRecords: " + records.Where());
   ProductionLine line(*job, records.Store(), display, records.Ledger());
+  // The first Ctrl-C ends the job: a record waiting for another program's lock stops waiting.
+  interrupts_.WhenFirst([&line] { line.CancelWaits(); });
   LineReader input;
   // A range used up by earlier jobs of the name ends this one before its first round.
   bool more = line.NumbersLeft();
@@ -195,6 +197,7 @@ int ProduceCommand::Run() {
     }
     if (!AwaitNextRound(*next, input, interrupts_.First(), display)) break;
   }
+  interrupts_.WhenFirst({});
   records.End();
 
   // 4. The table, and the status: a failed chip or a lost record fails the job.

@@ -39,6 +39,9 @@ class ProductionLine {
   [[nodiscard]] Tally Totals() const;
   // Why a record could not be written, once one could not: the job must end after its round.
   [[nodiscard]] std::optional<std::string> StoreError() const;
+  // The job ends: a record or a number waiting for another program's lock on the records stops
+  // waiting (and fails). From any thread.
+  void CancelWaits() noexcept { store_.CancelWaits(); }
   // Whether another round can have numbers: always, for a job without them. False also when
   // the ledger cannot tell (that is a store error).
   [[nodiscard]] bool NumbersLeft();

@@ -58,18 +58,18 @@ TEST_F(CliSerialTest, WrongNumberingOptionsAreUsageErrors) {
     std::vector<std::string> options;
     const char* says;
   } const cases[] = {
-      {{"--job", "a", "--serial-at", "0x100"}, "--serial-format or --serial-list"},
+      {{"--job", "a", "--serial-at", "0x200"}, "--serial-format or --serial-list"},
       {{"--job", "a", "--serial-at", "0x1FFFE", "--serial-format", "u32le", "--serial-start", "1"},
        "a 4-byte number at 0x1FFFE does not fit the part's flash"},
-      {{"--job", "a", "--serial-at", "0x100", "--serial-format", "u24le", "--serial-start", "1"},
+      {{"--job", "a", "--serial-at", "0x200", "--serial-format", "u24le", "--serial-start", "1"},
        "--serial-format"},
-      {{"--job", "a", "--serial-at", "0x100", "--serial-format", "u16le", "--serial-start",
+      {{"--job", "a", "--serial-at", "0x200", "--serial-format", "u16le", "--serial-start",
         "70000"},
        "does not fit u16le (the largest is 65535)"},
-      {{"--job", "a", "--serial-at", "0x100", "--serial-format", "u16le"}, "is new"},
-      {{"--job", "a", "--serial-at", "0x100", "--serial-list", "macs.txt", "--serial-start", "3"},
+      {{"--job", "a", "--serial-at", "0x200", "--serial-format", "u16le"}, "is new"},
+      {{"--job", "a", "--serial-at", "0x200", "--serial-list", "macs.txt", "--serial-start", "3"},
        "gives its numbers itself"},
-      {{"--job", "a", "--serial-at", "0x100", "--serial-list", "missing.txt"}, "cannot read"},
+      {{"--job", "a", "--serial-at", "0x200", "--serial-list", "missing.txt"}, "cannot read"},
       {{"--db", "records.db"}, "--db takes sqlite:PATH"},
       {{"--db", "postgresql://op:s3cret@localhost/production"}, "PGPASSWORD or ~/.pgpass"},
   };
@@ -124,11 +124,37 @@ TEST_F(CliSerialTest, AJobGoesOnUnderItsNameAndRefusesAnotherStart) {
   }
 }
 
+// A mistyped address would put every chip's number into its firmware, and every chip would
+// pass: a field over bytes of the image that are not blank is refused before any chip.
+TEST_F(CliSerialTest, ANumberFieldOverCodeIsRefusedBeforeAnyChip) {
+  const std::vector<std::string> numbered = {"--job",           "board-a", "--serial-at",    "0x10",
+                                             "--serial-format", "u32le",   "--serial-start", "1"};
+  ProcessResult r = Produce(numbered, "q\n");
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("ERROR: Serial number field is over code !"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("field at 0x0010 (4 bytes) lies over code: 73 7A 81 88"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(NoChipTouched());
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "records.jsonl"));
+
+  // Meant: the number goes over those bytes.
+  std::vector<std::string> meant = numbered;
+  meant.push_back("--serial-overwrite");
+  r = Produce(meant, "q\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::optional<sim::RunReport> run = fixture_.Chips()[0]->WaitForRunEnd(5s);
+  ASSERT_TRUE(run.has_value());
+  // 1 or 2: the sockets take their numbers at once.
+  const std::vector<std::uint8_t> field(run->image.begin() + 0x10, run->image.begin() + 0x14);
+  EXPECT_TRUE(field == (std::vector<std::uint8_t>{1, 0, 0, 0}) ||
+              field == (std::vector<std::uint8_t>{2, 0, 0, 0}));
+}
+
 TEST_F(CliSerialTest, AListIsWrittenValueByValueUntilItIsUsedUp) {
   dir_.Write("macs.txt", std::string("# the plant's block\n00:1A:2B:3C:4D:5E\n"
                                      "00-1A-2B-3C-4D-5F\n001A2B3C4D60\n"));
   const ProcessResult r =
-      Produce({"--job", "macs", "--serial-at", "0x0100", "--serial-list", "macs.txt"}, "\n\n\n");
+      Produce({"--job", "macs", "--serial-at", "0x0180", "--serial-list", "macs.txt"}, "\n\n\n");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("skipped: no serial number left"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("The numbers of job 'macs' are used up (the last is 00:1A:2B:3C:4D:60)"),

@@ -25,6 +25,10 @@ class BothStores : public RecordStore {
     first_.EndJob();
     second_.EndJob();
   }
+  void CancelWaits() noexcept override {
+    first_.CancelWaits();
+    second_.CancelWaits();
+  }
 
  private:
   RecordStore& first_;

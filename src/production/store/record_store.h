@@ -20,6 +20,10 @@ class RecordStore {
   [[nodiscard]] virtual bool RecordChip(const ChipRecord& chip, std::string& error) = 0;
   // After the last round.
   virtual void EndJob() {}
+  // The job is ending (Stop, an interrupt, a window closing): from now on a wait for another
+  // program's lock on the records ends at once, with the call that waited failing. A record that
+  // needs no wait is still stored. Safe from any thread, while a socket's call waits.
+  virtual void CancelWaits() noexcept {}
 };
 
 }  // namespace velmora

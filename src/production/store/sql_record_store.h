@@ -37,6 +37,8 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
   [[nodiscard]] bool BeginJob(const JobIdentity& job, std::string& error) override;
   [[nodiscard]] bool RecordChip(const ChipRecord& chip, std::string& error) override;
   void EndJob() override;
+  // Without the store's lock: a socket's thread holds it through the very statement that waits.
+  void CancelWaits() noexcept override { connection_->Cancel(); }
 
   Outcome OpenRange(const SerialRule& rule, std::string& error) override;
   Outcome Reserve(const std::string& port, std::uint32_t round, std::uint64_t& number,
