@@ -1,12 +1,17 @@
 // The production window's job: rounds on a thread of their own while the window's thread goes
-// on, a Start during a round dropped, Stop after the round, Abort at once; the chips it lists.
+// on, a Start during a round dropped, Stop after the round, Abort at once; the ledger asked
+// whether numbers are left on the round's thread, never the window's; the chips it lists.
 #include "app/production/production_session.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "app/production/chip_history.h"
+#include "app/production/serial_choice.h"
 #include "app/utf8_path.h"
 #include "isp/part_catalogue.h"
 #include "sim/simulator.h"
@@ -45,6 +50,31 @@ class QuietSockets : public ProductionObserver {
   void OnChipEnded(std::size_t, const ChipRecord&) override {}
 };
 
+// A ledger of numbers from 1 whose answer to "any left?" waits until the test gives it, as a
+// database server that is slow to answer would; it notes the thread that asked.
+class SlowLedger : public SerialLedger {
+ public:
+  Outcome OpenRange(const SerialRule&, std::string&) override { return Outcome::kOk; }
+  Outcome Reserve(const std::string&, std::uint32_t, std::uint64_t& number, std::string&) override {
+    const std::lock_guard lock(mutex_);
+    number = ++last_;
+    return Outcome::kOk;
+  }
+  bool MarkWritten(std::uint64_t, std::string&) override { return true; }
+  void VoidUnrecorded(std::uint64_t) override {}
+  Outcome AnyLeft(std::string&) override {
+    asked_by_.set_value(std::this_thread::get_id());
+    return answer_.get_future().get();
+  }
+
+  std::promise<std::thread::id> asked_by_;
+  std::promise<Outcome> answer_;
+
+ private:
+  std::mutex mutex_;
+  std::uint64_t last_ = 0;
+};
+
 class ProductionSessionTest : public ::testing::Test {
  protected:
   // Three simulated sockets and a job of `image_bytes` on them.
@@ -59,10 +89,9 @@ class ProductionSessionTest : public ::testing::Test {
       ports.push_back(MakeComPortName(n));
     }
     const std::filesystem::path file = dir_.Write("code.bin", support::TestImage(8 * 1024));
-    JobSettings settings{Utf8FromPath(file), false, *FindPart("KX111"), ports, 500ms,
-                         dir_.path(),        {}};
+    settings_ = {Utf8FromPath(file), false, *FindPart("KX111"), ports, 500ms, dir_.path(), {}};
     testing::FakeView view;
-    job_ = ProductionJob::Load(settings, view);
+    job_ = ProductionJob::Load(settings_, view);
     ASSERT_NE(job_, nullptr);
     session_ =
         std::make_unique<ProductionSession>(*job_, store_, nullptr, sockets_, window_.Poster());
@@ -76,6 +105,7 @@ class ProductionSessionTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
+  JobSettings settings_;
   std::vector<std::unique_ptr<sim::Simulator>> chips_;
   std::unique_ptr<ProductionJob> job_;
   CountingStore store_;
@@ -120,6 +150,51 @@ TEST_F(ProductionSessionTest, AbortStopsTheChipsAtOnce) {
   ASSERT_TRUE(window_.RunUntil([&] { return end->has_value(); }, 10s));
   EXPECT_EQ((*end)->round_tally.aborted, 3u);
   EXPECT_TRUE(session_->Ended());
+}
+
+// After a round of a numbered job the ledger is asked whether numbers are left: a database's
+// work, done on the round's thread. Until it answers the window's thread runs its calls, and
+// the round's end comes once it has.
+TEST_F(ProductionSessionTest, TheLedgerIsAskedForNumbersLeftOffTheWindowsThread) {
+  for (const SerialLedger::Outcome answer :
+       {SerialLedger::Outcome::kOk, SerialLedger::Outcome::kUsedUp}) {
+    SCOPED_TRACE(answer == SerialLedger::Outcome::kOk ? "numbers left" : "used up");
+    SerialChoice choice;
+    choice.job = "board-a";
+    choice.at = "0x1FF0";
+    choice.format = "u32le";
+    choice.start = 1;
+    std::string error;
+    settings_.serial = SerialRuleOf(choice, settings_.part_row, error);
+    ASSERT_TRUE(settings_.serial) << error;
+    // The number's field is blank in the image, as a numbered job asks.
+    std::vector<std::uint8_t> image = support::TestImage(8 * 1024);
+    std::fill(image.begin() + 0x1FF0, image.end(), std::uint8_t{0xFF});
+    settings_.file_path = Utf8FromPath(dir_.Write("numbered.bin", image));
+    testing::FakeView view;
+    const std::unique_ptr<ProductionJob> numbered = ProductionJob::Load(settings_, view);
+    ASSERT_NE(numbered, nullptr) << ::testing::PrintToString(view.boxes);
+    SlowLedger ledger;
+    std::future<std::thread::id> asked = ledger.asked_by_.get_future();
+    ProductionSession session(*numbered, store_, &ledger, sockets_, window_.Poster());
+    auto end = std::make_shared<std::optional<RoundEnd>>();
+    ASSERT_TRUE(session.Start([end](const RoundEnd& e) { *end = e; }));
+
+    ASSERT_EQ(asked.wait_for(60s), std::future_status::ready) << "the ledger was not asked";
+    EXPECT_NE(asked.get(), std::this_thread::get_id());
+    bool ran = false;
+    window_.Poster()([&ran] { ran = true; });
+    EXPECT_TRUE(window_.RunUntil([&] { return ran; }, 5s)) << "the window's thread was held";
+    EXPECT_FALSE(end->has_value());
+    EXPECT_TRUE(session.RoundRunning());
+
+    ledger.answer_.set_value(answer);
+    ASSERT_TRUE(window_.RunUntil([&] { return end->has_value(); }, 10s));
+    EXPECT_EQ((*end)->round_tally.passed, 3u);
+    EXPECT_EQ((*end)->numbers_used_up, answer == SerialLedger::Outcome::kUsedUp);
+    EXPECT_FALSE((*end)->store_error);
+    EXPECT_EQ(session.Ended(), answer == SerialLedger::Outcome::kUsedUp);
+  }
 }
 
 TEST(ChipHistory, KeepsTheLastRowsNewestFirst) {

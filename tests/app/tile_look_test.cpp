@@ -6,26 +6,23 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace velmora {
 namespace {
 
-constexpr TileState kStates[] = {TileState::kIdle,   TileState::kWorking, TileState::kPass,
-                                 TileState::kFail,   TileState::kNoChip,  TileState::kAborted,
-                                 TileState::kSkipped};
-
 TEST(TileLook, EveryStateKeepsItsContrastAndHasAWordAndASymbolOfItsOwn) {
   std::set<std::string> words;
   std::set<std::string> symbols;
-  for (const TileState state : kStates) {
+  for (const TileState state : kTileStates) {
     const TileLook look = LookOf(state);
     EXPECT_GE(ContrastRatio(look.text, look.background), 4.5) << look.word;
     EXPECT_FALSE(look.word.empty());
     words.insert(std::string(look.word));
     symbols.insert(std::string(look.symbol));
   }
-  EXPECT_EQ(words.size(), std::size(kStates));
-  EXPECT_EQ(symbols.size(), std::size(kStates));
+  EXPECT_EQ(words.size(), std::size(kTileStates));
+  EXPECT_EQ(symbols.size(), std::size(kTileStates));
 }
 
 TEST(TileLook, ContrastRatioAsWcagDefinesIt) {
@@ -41,6 +38,24 @@ TEST(TileLook, ResultsAndStatesMapToTheirTiles) {
   EXPECT_EQ(TileStateOf(ChipResult::kAborted), TileState::kAborted);
   EXPECT_EQ(TileStateOf(SocketState::kProgramming), TileState::kWorking);
   EXPECT_EQ(TileStateOf(SocketState::kIdle), TileState::kIdle);
+}
+
+// A pass whose record was lost has a tile of its own, in a failure's colours: the chip is set
+// aside as a failed one is, and the word says why it is not green.
+TEST(TileLook, APassWithoutItsRecordIsNoGreenTile) {
+  ChipRecord chip;
+  chip.result = ChipResult::kPass;
+  EXPECT_EQ(TileStateOf(chip), TileState::kPass);
+  chip.record_error = "disk full";
+  EXPECT_EQ(TileStateOf(chip), TileState::kUnrecorded);
+  const TileLook look = LookOf(TileState::kUnrecorded);
+  EXPECT_EQ(look.word, "NOT RECORDED");
+  const TileLook fail = LookOf(TileState::kFail);
+  EXPECT_EQ(std::tie(look.background.red, look.background.green, look.background.blue),
+            std::tie(fail.background.red, fail.background.green, fail.background.blue));
+  // Only a pass can lose its proof: a failure without its record is still a failure.
+  chip.result = ChipResult::kFail;
+  EXPECT_EQ(TileStateOf(chip), TileState::kFail);
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 // The production window as a technician meets it: three simulated sockets, rounds from Start
 // (the mouse and the Space key), a Start during a round dropped, a failed chip's red tile, Stop,
-// Lock settings, a close during a round, and Production.ini written and read back.
+// Lock settings, a close during a round, and Production.ini written and read back. A records'
+// database that another station holds locked: the window answers while its job begins, and a
+// close or a Stop meanwhile waits for the beginning without a round. A record that cannot be
+// written: the chips that passed show NOT RECORDED.
 #include "app/qt/production_window.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "chip_fixture.h"
+#include "production/store/record_target.h"
+#include "support/held_records.h"
 #include "support/temp_dir.h"
 #include "support/test_image.h"
 
@@ -15,6 +21,8 @@ namespace velmora::testing {
 namespace {
 
 constexpr int kRoundMs = 60000;
+// Far below the time a station waits for a locked records' file (30 s) before it gives up.
+constexpr qint64 kAnswersWithinMs = 3000;
 
 sim::SimOptions FailingErase(std::uint32_t run) {
   sim::SimOptions options;
@@ -39,11 +47,25 @@ class ProductionWindowTest : public QObject {
   void closingDuringARoundAsksOnceAndStopsTheChips();
   void aRoundEndingWhileTheCloseIsAskedStillCloses();
   void theSettingsFileIsWrittenAndReadBack();
+  void theWindowAnswersWhileItsRecordsAreLocked();
+  void aCloseWhileTheJobBeginsWaitsForItWithoutARound();
+  void aStopWhileTheJobBeginsEndsItWithoutARound();
+  void passesWhoseRecordsAreLostShowNotRecorded();
 
  private:
   // A window over the fixture's folder, its three sockets checked and the image chosen.
   std::unique_ptr<qt::ProductionWindow> OpenWindow();
   static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  // A job's first round: the job begins on a thread of its own, then the round starts.
+  [[nodiscard]] static bool RoundStarts(const qt::ProductionWindow& window) {
+    return QTest::qWaitFor([&window] { return window.RoundRunning(); }, kRoundMs);
+  }
+  // Start clicked while the records' file is locked: the click returns at once, the window
+  // says that the job is starting and takes no second Start.
+  static void ClickStartWhileLocked(qt::ProductionWindow& window);
+  [[nodiscard]] std::filesystem::path RecordsFile() const {
+    return dir_->path() / std::string(kDefaultRecordFile);
+  }
   static QString TileText(const qt::SocketTile* tile) {
     return tile->StateText() + QLatin1Char('|') + tile->DetailText();
   }
@@ -88,7 +110,7 @@ void ProductionWindowTest::roundsFromStartPressesAndNothingQueuedDuringOne() {
 
   // Round 1 from a click; a second click and a Space press while it runs are dropped.
   Click(window->StartButton());
-  QVERIFY(window->RoundRunning());
+  QVERIFY(RoundStarts(*window));
   QCOMPARE(window->Tiles().size(), std::size_t{3});
   QVERIFY(!window->StartButton()->isEnabled());
   Click(window->StartButton());
@@ -131,6 +153,7 @@ void ProductionWindowTest::stopEndsTheJobAfterTheRoundInProgress() {
   const auto window = OpenWindow();
   QSignalSpy jobs(window.get(), &qt::ProductionWindow::JobEnded);
   Click(window->StartButton());
+  QVERIFY(RoundStarts(*window));
   Click(window->StopButton());
   QVERIFY(jobs.wait(kRoundMs));
   QVERIFY(!window->JobActive());
@@ -150,7 +173,7 @@ void ProductionWindowTest::lockSettingsLeavesStartAndStop() {
   // Space in the locked window starts a round: the fields take no keys.
   QSignalSpy rounds(window.get(), &qt::ProductionWindow::RoundEnded);
   QTest::keyClick(window.get(), Qt::Key_Space);
-  QVERIFY(window->RoundRunning());
+  QVERIFY(RoundStarts(*window));
   QVERIFY(window->StopButton()->isEnabled());
   QVERIFY(rounds.wait(kRoundMs));
   window->LockBox()->setChecked(false);
@@ -183,6 +206,7 @@ void ProductionWindowTest::aRoundEndingWhileTheCloseIsAskedStillCloses() {
   QSignalSpy rounds(window.get(), &qt::ProductionWindow::RoundEnded);
   window->SetCloseQuestion([&rounds](QWidget*) { return rounds.wait(kRoundMs); });
   Click(window->StartButton());
+  QVERIFY(RoundStarts(*window));
   window->close();
   QCOMPARE(rounds.count(), 1);
   QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
@@ -209,6 +233,146 @@ void ProductionWindowTest::theSettingsFileIsWrittenAndReadBack() {
   QCOMPARE(again->SocketList()->item(2)->checkState(), Qt::Checked);
   QVERIFY(again->LockBox()->isChecked());
   QCOMPARE(again->width(), width);
+}
+
+void ProductionWindowTest::ClickStartWhileLocked(qt::ProductionWindow& window) {
+  QElapsedTimer clicked;
+  clicked.start();
+  Click(window.StartButton());
+  QVERIFY2(clicked.elapsed() < kAnswersWithinMs, "Start waited for the records");
+  QVERIFY(window.Beginning());
+  QCOMPARE(window.StatusLine()->text(), QStringLiteral("Starting the job..."));
+  QVERIFY(!window.StartButton()->isEnabled());
+  QVERIFY(window.StopButton()->isEnabled());
+  QVERIFY(!window.CodeFileField()->isEnabled());
+  // A second press, by mouse or footswitch, is dropped: there is no second job.
+  Click(window.StartButton());
+  QTest::keyClick(&window, Qt::Key_Space);
+  window.OnStart();
+}
+
+// Another station holds the records' file: Start returns at once, and the window paints, runs
+// its timers and answers its buttons while the job waits; once the file is free the job begins
+// and its round runs.
+void ProductionWindowTest::theWindowAnswersWhileItsRecordsAreLocked() {
+  const auto window = OpenWindow();
+  HeldRecords other(RecordsFile());
+  QSignalSpy rounds(window.get(), &qt::ProductionWindow::RoundEnded);
+  ClickStartWhileLocked(*window);
+
+  int ticks = 0;
+  QTimer tick;
+  connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+  tick.start(20);
+  QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, kAnswersWithinMs);
+  window->LockBox()->setChecked(true);  // a click the window takes meanwhile
+  QVERIFY(window->Beginning());
+  QVERIFY2(window->Tiles().empty(), "no chip is touched before the records are begun");
+  QCOMPARE(fixture_->Chips()[0]->CurrentRun().blocks_written, 0u);
+
+  other.Release();
+  QVERIFY(RoundStarts(*window));
+  QVERIFY(rounds.wait(kRoundMs));
+  for (const qt::SocketTile* tile : window->Tiles())
+    QCOMPARE(tile->State(), TileState::kPass);
+  QVERIFY(!rounds.wait(1000));  // the dropped presses queued nothing
+  QCOMPARE(other.Value("SELECT count(*) FROM jobs"), std::string("1"));
+  QCOMPARE(other.Value("SELECT count(*) FROM chips"), std::string("3"));
+}
+
+// A close while the job begins: the window stays, says so and answers; once the job has begun
+// it ends in its records without a round, and the window goes.
+void ProductionWindowTest::aCloseWhileTheJobBeginsWaitsForItWithoutARound() {
+  const auto window = OpenWindow();
+  int asked = 0;
+  window->SetCloseQuestion([&asked](QWidget*) {
+    ++asked;
+    return true;
+  });
+  QSignalSpy closed(window.get(), &qt::ProductionWindow::Closed);
+  HeldRecords other(RecordsFile());
+  ClickStartWhileLocked(*window);
+  QVERIFY(!window->close());
+  QVERIFY(!window->close());  // asked again: it still waits, once
+  QVERIFY(window->isVisible());
+  QCOMPARE(window->StatusLine()->text(), QStringLiteral("Starting the job, then closing"));
+  QVERIFY(!window->StartButton()->isEnabled());
+  QVERIFY(!window->StopButton()->isEnabled());
+  QTest::qWait(200);  // the window's events go on meanwhile
+  QVERIFY(window->isVisible());
+
+  other.Release();
+  QVERIFY(closed.wait(kRoundMs));
+  QTRY_VERIFY(!window->isVisible());
+  QCOMPARE(asked, 0);  // no chip was under way: nothing to ask
+  for (const auto& chip : fixture_->Chips())
+    QVERIFY2(!chip->WaitForRunEnd(std::chrono::milliseconds(200)), "a chip was programmed");
+  QCOMPARE(other.Value("SELECT count(*) FROM jobs"), std::string("1"));
+  QCOMPARE(other.Value("SELECT count(*) FROM chips"), std::string("0"));
+  QVERIFY2(other.Value("SELECT ended FROM jobs") != "NULL", "the job's end was not written");
+}
+
+// Stop while the job begins: once it has begun, it ends at once, in its records too.
+void ProductionWindowTest::aStopWhileTheJobBeginsEndsItWithoutARound() {
+  const auto window = OpenWindow();
+  QSignalSpy jobs(window.get(), &qt::ProductionWindow::JobEnded);
+  QSignalSpy rounds(window.get(), &qt::ProductionWindow::RoundEnded);
+  HeldRecords other(RecordsFile());
+  ClickStartWhileLocked(*window);
+  Click(window->StopButton());
+  QVERIFY(window->Beginning());
+  other.Release();
+  QVERIFY(jobs.wait(kRoundMs));
+  QCOMPARE(rounds.count(), 0);
+  QVERIFY(!window->JobActive());
+  QVERIFY(window->StartButton()->isEnabled());
+  QCOMPARE(other.Value("SELECT count(*) FROM chips"), std::string("0"));
+  QVERIFY2(other.Value("SELECT ended FROM jobs") != "NULL", "the job's end was not written");
+}
+
+// The records refuse every chip from round 2 on: the chips that passed are not green but
+// NOT RECORDED, in the tiles, the history and the totals, and the job ends.
+void ProductionWindowTest::passesWhoseRecordsAreLostShowNotRecorded() {
+  const auto window = OpenWindow();
+  QSignalSpy rounds(window.get(), &qt::ProductionWindow::RoundEnded);
+  QSignalSpy jobs(window.get(), &qt::ProductionWindow::JobEnded);
+  Click(window->StartButton());
+  QVERIFY(rounds.wait(kRoundMs));
+
+  // The file is there now, its tables laid out: from now on it refuses every chip's row.
+  SqliteConnection records(RecordsFile().string(), SqliteConnection::Mode::kCreate);
+  (void)records.Run(
+      "CREATE TRIGGER refuse_chips BEFORE INSERT ON chips "
+      "BEGIN SELECT RAISE(ABORT, 'the disk refused the record'); END");
+  Click(window->StartButton());
+  QVERIFY(rounds.wait(kRoundMs));
+  const std::vector<qt::SocketTile*>& tiles = window->Tiles();
+  for (const std::size_t socket : {std::size_t{0}, std::size_t{2}}) {
+    QCOMPARE(tiles[socket]->State(), TileState::kUnrecorded);
+    QVERIFY2(tiles[socket]->StateText().contains(QStringLiteral("NOT RECORDED")),
+             qPrintable(tiles[socket]->StateText()));
+    QVERIFY2(tiles[socket]->DetailText().startsWith(QStringLiteral("passed, NOT recorded: ")),
+             qPrintable(tiles[socket]->DetailText()));
+    QVERIFY2(tiles[socket]->DetailText().contains(QStringLiteral("the disk refused the record")),
+             qPrintable(tiles[socket]->DetailText()));
+    QCOMPARE(tiles[socket]->CountsText(),
+             QStringLiteral("1 passed, 0 failed, 0 no chip, 1 not recorded"));
+  }
+  QCOMPARE(tiles[1]->State(), TileState::kFail);  // COM2 refused its erase: a failure still
+  int unrecorded_rows = 0;
+  for (int row = 0; row < window->History()->rowCount(); ++row)
+    unrecorded_rows += window->History()->item(row, 3)->text() == "pass, NOT recorded";
+  QCOMPARE(unrecorded_rows, 2);
+  QVERIFY2(window->Totals()->text().contains(QStringLiteral("Not recorded 2")),
+           qPrintable(window->Totals()->text()));
+  QVERIFY(jobs.wait(kRoundMs));
+  QVERIFY(!window->JobActive());
+
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOT_DIR");
+  if (!folder.isEmpty()) {
+    window->grab().save(QString::fromUtf8(folder) +
+                        QStringLiteral("/production-window-not-recorded.png"));
+  }
 }
 
 }  // namespace velmora::testing

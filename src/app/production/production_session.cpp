@@ -5,7 +5,7 @@ namespace {
 
 Tally Difference(const Tally& now, const Tally& before) {
   return {now.passed - before.passed, now.failed - before.failed, now.no_chip - before.no_chip,
-          now.aborted - before.aborted};
+          now.aborted - before.aborted, now.unrecorded - before.unrecorded};
 }
 
 }  // namespace
@@ -20,7 +20,12 @@ bool ProductionSession::Start(std::function<void(const RoundEnd&)> ended) {
   const Tally before = line_.Totals();
   const auto started = std::chrono::steady_clock::now();
   return thread_.Start(
-      [this] { line_.RunRound(abort_); },
+      [this] {
+        line_.RunRound(abort_);
+        // Whether a next round has numbers is the ledger's answer, a database's work: asked
+        // here, never on the window's thread. A job whose records failed ends anyway.
+        numbers_left_ = line_.StoreError().has_value() || line_.NumbersLeft();
+      },
       [this, before, started, ended = std::move(ended)] { RoundOver(before, started, ended); });
 }
 
@@ -32,11 +37,8 @@ void ProductionSession::RoundOver(const Tally& before,
   end.round = line_.Rounds();
   end.totals = line_.Totals();
   end.round_tally = Difference(end.totals, before);
-  end.store_error = line_.StoreError();
-  if (!end.store_error) {
-    end.numbers_used_up = !line_.NumbersLeft();
-    end.store_error = line_.StoreError();  // the ledger may have failed to tell
-  }
+  end.store_error = line_.StoreError();  // the ledger may have failed to tell
+  end.numbers_used_up = !numbers_left_;
   if (end.store_error || end.numbers_used_up || abort_.Requested() || stop_after_round_)
     ended_ = true;
   ended(end);

@@ -28,9 +28,10 @@ struct RoundEnd {
 };
 
 // A production job as a window runs it. Each round runs on a thread of its own (RunThread), so
-// the window keeps its event loop; a Start while a round runs is dropped, never queued. Stop
-// ends the job after the round in progress; Abort, for a window closed during a round, stops
-// the chips at once between two exchanges (they are recorded as aborted), as the console's
+// the window keeps its event loop, and so does the question the ledger is asked after it
+// (whether numbers are left: a database's work); a Start while a round runs is dropped, never
+// queued. Stop ends the job after the round in progress; Abort, for a window closed during a round,
+// stops the chips at once between two exchanges (they are recorded as aborted), as the console's
 // second Ctrl-C does.
 //
 // Every call belongs to the window's thread; the sockets' events reach the window through the
@@ -73,6 +74,8 @@ class ProductionSession {
   RunThread thread_;
   bool ended_ = false;
   bool stop_after_round_ = false;
+  // Written by the round's thread before its end is posted; read at that end, after the join.
+  bool numbers_left_ = true;
   std::chrono::duration<double> production_time_{};
 };
 

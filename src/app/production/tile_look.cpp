@@ -8,6 +8,7 @@ namespace {
 
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kFailRed{0xC0, 0x1C, 0x28};
 
 // sRGB to linear light, one channel.
 double Linear(std::uint8_t channel) {
@@ -30,13 +31,16 @@ TileLook LookOf(TileState state) {
     case TileState::kPass:
       return {{0x1B, 0x7F, 0x3B}, kWhite, "PASS", "\u2714"};  // ✔
     case TileState::kFail:
-      return {{0xC0, 0x1C, 0x28}, kWhite, "FAIL", "\u2718"};  // ✘
+      return {kFailRed, kWhite, "FAIL", "\u2718"};  // ✘
     case TileState::kNoChip:
       return {{0xF5, 0xB0, 0x00}, kBlack, "NO CHIP", "\u25CC"};  // ◌
     case TileState::kAborted:
       return {{0x30, 0x30, 0x30}, kWhite, "ABORTED", "\u25A0"};  // ■
     case TileState::kSkipped:
       return {{0xF5, 0xB0, 0x00}, kBlack, "NO NUMBER", "\u2205"};  // ∅
+    case TileState::kUnrecorded:
+      // A failure's colours: the chip must be set aside as a failed one is.
+      return {kFailRed, kWhite, "NOT RECORDED", "\u26A0"};  // ⚠
   }
   return {{0xD0, 0xD0, 0xD0}, kBlack, "", ""};
 }
@@ -58,6 +62,11 @@ TileState TileStateOf(ChipResult result) {
       return TileState::kAborted;
   }
   return TileState::kIdle;
+}
+
+TileState TileStateOf(const ChipRecord& chip) {
+  if (chip.result == ChipResult::kPass && !chip.Recorded()) return TileState::kUnrecorded;
+  return TileStateOf(chip.result);
 }
 
 double ContrastRatio(Rgb first, Rgb second) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "production/chip_record.h"
 #include "production/chip_result.h"
 #include "production/socket_state.h"
 
@@ -16,8 +17,14 @@ enum class TileState {
   kFail,
   kNoChip,
   kAborted,
-  kSkipped,  // no number was left for its chip
+  kSkipped,     // no number was left for its chip
+  kUnrecorded,  // it passed, but its record was not stored: nothing proves the pass
 };
+
+// Every state, in order: for those who must know them all (a font that draws every symbol).
+inline constexpr TileState kTileStates[] = {
+    TileState::kIdle,   TileState::kWorking, TileState::kPass,    TileState::kFail,
+    TileState::kNoChip, TileState::kAborted, TileState::kSkipped, TileState::kUnrecorded};
 
 struct Rgb {
   std::uint8_t red = 0;
@@ -40,6 +47,8 @@ struct TileLook {
 // The tile of a socket as the engine last told of it.
 [[nodiscard]] TileState TileStateOf(SocketState state);
 [[nodiscard]] TileState TileStateOf(ChipResult result);
+// A chip that ended: its result's tile, unless it passed and its record was lost.
+[[nodiscard]] TileState TileStateOf(const ChipRecord& chip);
 
 // WCAG's contrast ratio of two colours, 1 to 21: what a tile's text must keep against its
 // background (4.5 for text that must be read).

@@ -1,49 +1,82 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/production/job_start.h"
 #include "app/production/production_session.h"
+#include "app/run_thread.h"
 
 namespace velmora {
 
+// What a job is begun from: the panel as it stood when Start was pressed, and the window's
+// folder and default devices.
+struct JobRequest {
+  ProductionSettings settings;
+  std::vector<ComPortName> ports;
+  std::filesystem::path folder;
+  std::span<const DeviceRange> default_devices;
+};
+
 // The job a production window runs: begun from its panel, run round by round through its
-// session, and ended in its records once. Both windows hold one.
+// session, and ended in its records once. Both windows hold one, through their controller.
+//
+// Whatever may wait for a disk or a database server runs on the records' thread, never on the
+// window's: the job's beginning (the image loaded, the records' database opened, the numbers'
+// range opened, the job begun in them), the job's end in its records, and the closing of its
+// stores. Each reports back through `post`, as a round's end does, and one runs at a time; the
+// rounds run on the session's own thread.
+//
+// Every call belongs to the window's thread.
 class WindowJob {
  public:
-  WindowJob() = default;
-  // A round still going must have ended first (the window aborts it and waits).
-  ~WindowJob() { Close(); }
+  explicit WindowJob(RunThread::Poster post);
+  // A window lets the work in progress end first (Busy) and closes the job. Should it not, this
+  // waits for the records' thread and ends and closes the job's records here, on the window's
+  // thread: the last resort of a window that can no longer run its events.
+  ~WindowJob();
   WindowJob(const WindowJob&) = delete;
   WindowJob& operator=(const WindowJob&) = delete;
 
-  // Ends the job before (in its records), then begins the one `settings` describe on `ports`:
-  // the image loaded, the records begun, a session whose sockets tell `sockets` and whose
-  // rounds' ends come through `post`. False, with why in `error`, when it cannot begin; there
-  // is then no job.
-  [[nodiscard]] bool Begin(const ProductionSettings& settings,
-                           const std::vector<ComPortName>& ports,
-                           const std::filesystem::path& folder,
-                           std::span<const DeviceRange> default_devices,
-                           ProductionObserver& sockets, RunThread::Poster post, std::string& error);
-  // The job's end in its records; once, however often a window ends it.
-  void EndRecords() {
-    if (started_) started_->records->End();
-  }
-  // The session goes and the job ends in its records: the window closes.
-  void Close();
+  // Begins the job `request` describes on the records' thread, after the last job's stores are
+  // closed there: its session's sockets will tell `sockets`. Once it has begun, or failed to,
+  // `began` runs on the window's thread: true, or false with what the window shows (the boxes'
+  // texts and the system's reasons, a line each). False, with nothing started, while Busy.
+  [[nodiscard]] bool Begin(JobRequest request, ProductionObserver& sockets,
+                           std::function<void(bool begun, const std::string& error)> began);
+  // Writes the job's end to its records on the records' thread; `ended` then runs on the
+  // window's thread. False, with nothing started, when there is no job, while Busy, or while
+  // its session could still run a round.
+  [[nodiscard]] bool EndRecords(std::function<void()> ended);
+  // The window closes: the session goes, and the job's end (once) and the closing of its
+  // stores run on the records' thread; `closed` then runs on the window's thread. False, with
+  // nothing to wait for, when there is no job (or while Busy, which the caller waits out).
+  [[nodiscard]] bool Close(std::function<void()> closed);
 
-  // None before the first job.
+  // From Begin until `began` runs.
+  [[nodiscard]] bool Beginning() const { return beginning_; }
+  // The job begins, a round runs, or its records are being ended or closed: what a window
+  // waits for before it goes, and drops a Start during.
+  [[nodiscard]] bool Busy() const;
+  // None before the first job has begun, and once closed.
   [[nodiscard]] ProductionSession* Session() const { return session_.get(); }
 
  private:
-  std::optional<StartedJob> started_;
+  RunThread::Poster post_;
+  bool beginning_ = false;
+  std::unique_ptr<StartedJob> started_;
   std::unique_ptr<ProductionSession> session_;  // over started_: goes first
+  // Handed between the two threads: a job to close on the records' thread, or one just begun
+  // there, with why it did not begin. Touched by one thread at a time: the records' thread from
+  // its start to its end, the window's thread otherwise.
+  std::unique_ptr<StartedJob> handed_;
+  std::string begin_error_;
+  // Made once, and let go first in the destructor: joined before what it works on goes.
+  std::unique_ptr<RunThread> records_thread_;
 };
 
 }  // namespace velmora

@@ -1,7 +1,7 @@
 #include "app/production/window_texts.h"
 
+#include "app/production/history_time.h"
 #include "image/code_image.h"
-#include "production/iso_time.h"
 #include "production/text_format.h"
 
 namespace velmora {
@@ -18,6 +18,7 @@ std::string RoundRunningText(std::uint32_t round) {
 std::string ChipDetail(const ChipRecord& chip) {
   switch (chip.result) {
     case ChipResult::kPass:
+      if (!chip.Recorded()) return std::string(kPassedNotRecorded) + chip.record_error;
       return chip.serial_number ? "No. " + chip.serial : Format("%.1f s", chip.duration_s);
     case ChipResult::kFail:
       return chip.step + ": " + chip.ErrorText();
@@ -35,24 +36,28 @@ std::string ProgressDetail(SocketState state, int done, int total) {
 }
 
 std::string CountsText(const Tally& tally) {
-  return Format("%u passed, %u failed, %u no chip", static_cast<unsigned>(tally.passed),
-                static_cast<unsigned>(tally.failed), static_cast<unsigned>(tally.no_chip));
+  std::string text =
+      Format("%u passed, %u failed, %u no chip", static_cast<unsigned>(tally.passed),
+             static_cast<unsigned>(tally.failed), static_cast<unsigned>(tally.no_chip));
+  if (tally.unrecorded > 0)
+    text += Format(", %u not recorded", static_cast<unsigned>(tally.unrecorded));
+  return text;
 }
 
 std::string TotalsText(const Tally& totals, std::optional<double> chips_per_hour) {
   std::string text =
-      Format("Passed %u   Failed %u   No chip %u   Yield ", static_cast<unsigned>(totals.passed),
-             static_cast<unsigned>(totals.failed), static_cast<unsigned>(totals.no_chip)) +
-      Percent(totals.Yield());
+      Format("Passed %u   Failed %u   No chip %u   ", static_cast<unsigned>(totals.passed),
+             static_cast<unsigned>(totals.failed), static_cast<unsigned>(totals.no_chip));
+  if (totals.unrecorded > 0)
+    text += Format("Not recorded %u   ", static_cast<unsigned>(totals.unrecorded));
+  text += "Yield " + Percent(totals.Yield());
   if (chips_per_hour) text += Format("   %.0f chips/h", *chips_per_hour);
   return text;
 }
 
 RoundSaying SayRoundEnd(const RoundEnd& end, bool session_ended) {
-  const std::string said = Format(
-      "Round %u: %u passed, %u failed, %u no chip", static_cast<unsigned>(end.round),
-      static_cast<unsigned>(end.round_tally.passed), static_cast<unsigned>(end.round_tally.failed),
-      static_cast<unsigned>(end.round_tally.no_chip));
+  const std::string said =
+      Format("Round %u: ", static_cast<unsigned>(end.round)) + CountsText(end.round_tally);
   if (end.store_error)
     return {
         said + ". The record of a chip could not be written, so the job ends: " + *end.store_error,
@@ -62,11 +67,14 @@ RoundSaying SayRoundEnd(const RoundEnd& end, bool session_ended) {
   return {said + ". Replace the chips, then press Start.", false};
 }
 
-std::array<std::string, kHistoryColumns> HistoryCells(const ChipRecord& chip) {
-  return {LocalClock(chip.end),
+std::array<std::string, kHistoryColumns> HistoryCells(const ChipRecord& chip,
+                                                      std::chrono::local_days today) {
+  const std::optional<std::chrono::local_seconds> ended = LocalTimeOf(chip.end);
+  const bool unrecorded = chip.result == ChipResult::kPass && !chip.Recorded();
+  return {ended ? HistoryTime(*ended, today) : std::string("--:--:--"),
           chip.port,
           chip.serial,
-          std::string(ResultName(chip.result)),
+          std::string(unrecorded ? kPassNotRecorded : ResultName(chip.result)),
           chip.step,
           Format("%.1f s", chip.duration_s)};
 }

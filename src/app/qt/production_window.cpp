@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/port_probe.h"
+#include "app/production/chip_history.h"
 #include "app/production/window_texts.h"
 #include "app/qt/code_file_dialog.h"
 #include "app/qt/gui_thread.h"
@@ -36,14 +37,11 @@ bool AskToStopAndClose(QWidget* owner) {
 
 ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      environment_(std::move(environment)),
+      environment_(WithWorkingFolder(std::move(environment))),
       choose_file_(AskCodeFile),
       ask_close_(AskToStopAndClose),
-      events_([this](std::function<void()> call) { PostToWindow(this, std::move(call)); }, *this) {
-  if (environment_.settings_folder.empty()) {
-    std::error_code error;
-    environment_.settings_folder = std::filesystem::current_path(error);
-  }
+      controller_(*this, environment_,
+                  [this](std::function<void()> call) { PostToWindow(this, std::move(call)); }) {
   setWindowTitle(ToQString(kProductionWindow.caption));
   setWindowIcon(ProgramIcon());
 
@@ -73,6 +71,14 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
   history_->setFocusPolicy(Qt::NoFocus);
   history_->verticalHeader()->hide();
   history_->horizontalHeader()->setStretchLastSection(true);
+  // Room for a date before the time, and for a pass whose record was lost, on one line.
+  const QFontMetrics metrics = history_->fontMetrics();
+  const int padding = 3 * metrics.averageCharWidth();
+  history_->setColumnWidth(
+      static_cast<int>(kHistoryTimeColumn),
+      metrics.horizontalAdvance(QStringLiteral("2026-12-17 14:03:22")) + padding);
+  history_->setColumnWidth(static_cast<int>(kHistoryResultColumn),
+                           metrics.horizontalAdvance(ToQString(kPassNotRecorded)) + padding);
   layout->addWidget(history_, 4, 0, 1, 2);
   layout->setColumnStretch(1, 1);
   layout->setRowStretch(0, 1);
@@ -81,13 +87,12 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
   next_round_.setSingleShot(true);
   connect(&next_round_, &QTimer::timeout, this, &ProductionWindow::OnStart);
   progress_refresh_.setInterval(kProgressRefreshMs);
-  connect(&progress_refresh_, &QTimer::timeout, this, &ProductionWindow::ShowSocketsProgress);
+  connect(&progress_refresh_, &QTimer::timeout, this, [this] { controller_.ShowProgress(); });
 
   const ProductionSettings settings = LoadProductionSettings(environment_.settings_folder);
   ApplySettings(settings);
   resize(settings.width > 0 ? settings.width : 1000, settings.height > 0 ? settings.height : 700);
-  ShowTotals();
-  UpdateEnabled();
+  controller_.Open();
   // The focus on Start, not in the first field, as a footswitch's first press must find it.
   start_->setFocus();
   qApp->installEventFilter(this);
@@ -95,13 +100,13 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
 
 ProductionWindow::~ProductionWindow() {
   qApp->removeEventFilter(this);
-  // A round still going posts its end here: the chips stop at once, and an event loop serves
-  // the window's thread until the round has ended.
-  if (RoundRunning()) {
-    window_job_.Session()->Abort();
-    QEventLoop until_round_ends;
-    connect(this, &ProductionWindow::RoundEnded, &until_round_ends, &QEventLoop::quit);
-    until_round_ends.exec();
+  // A round still going stops its chips at once; the job's records then close on their
+  // thread, and an event loop serves the window's thread until they have.
+  destroyed_ = true;
+  if (!controller_.RequestClose(false)) {
+    QEventLoop until_closed;
+    connect(this, &ProductionWindow::Closed, &until_closed, &QEventLoop::quit);
+    until_closed.exec();
   }
 }
 
@@ -176,7 +181,7 @@ QWidget* ProductionWindow::BuildRoundControls() {
   sound_ = new QCheckBox(QStringLiteral("Sound"), controls);
   // Outside the panel it locks, so that a supervisor can always unlock it.
   lock_ = new QCheckBox(QStringLiteral("Lock settings"), controls);
-  connect(lock_, &QCheckBox::toggled, this, &ProductionWindow::UpdateEnabled);
+  connect(lock_, &QCheckBox::toggled, this, &ProductionWindow::UpdateControls);
   layout->addWidget(start_, 1);
   layout->addWidget(stop_);
   layout->addWidget(next_auto_);
@@ -237,7 +242,7 @@ std::vector<ComPortName> ProductionWindow::CheckedPorts() const {
   return ports;
 }
 
-ProductionSettings ProductionWindow::PanelSettings() const {
+ProductionSettings ProductionWindow::Panel() const {
   ProductionSettings settings;
   settings.code_file = Text(code_file_);
   settings.format = format_->currentText().toStdString();
@@ -276,7 +281,7 @@ void ProductionWindow::OnLoadFile() {
 void ProductionWindow::ShowCodeFile() {
   std::string error;
   const std::optional<JobIdentity> image =
-      InspectCodeFile(PanelSettings(), environment_.settings_folder, error);
+      InspectCodeFile(Panel(), environment_.settings_folder, error);
   if (!image) {
     image_info_->setText(ToQString(error));
     return;
@@ -284,41 +289,26 @@ void ProductionWindow::ShowCodeFile() {
   image_info_->setText(ToQString(ImageInfoText(*image)));
 }
 
-void ProductionWindow::OnStart() {
-  next_round_.stop();
-  if (RoundRunning() || close_pending_) return;  // a press during a round is dropped
-  if (!JobActive() && !BeginJob()) return;
-  const bool started =
-      window_job_.Session()->Start([this](const RoundEnd& end) { OnRoundOver(end); });
-  if (!started) return;
-  for (SocketTile* tile : tiles_)
-    tile->Show(TileState::kWorking, ToQString(kStarting));
-  progress_refresh_.start();
-  status_->setText(ToQString(RoundRunningText(window_job_.Session()->Rounds() + 1)));
-  UpdateEnabled();
+RoundOptions ProductionWindow::Options() const {
+  RoundOptions options;
+  if (next_auto_->isChecked()) options.next_round_s = next_seconds_->value();
+  options.sound = sound_->isChecked();
+  return options;
 }
 
-// A new job from the panel: its settings kept, its image loaded, its records begun.
-bool ProductionWindow::BeginJob() {
-  SaveSettings();
-  const ProductionSettings settings = PanelSettings();
-  std::string error;
-  if (!window_job_.Begin(
-          settings, CheckedPorts(), environment_.settings_folder, environment_.default_devices,
-          events_, [this](std::function<void()> call) { PostToWindow(this, std::move(call)); },
-          error)) {
-    status_->setText(ToQString(error));
-    QMessageBox::warning(this, ToQString(kProductionBoxCaption), ToQString(error));
-    return false;
-  }
-  BuildTiles(settings.sockets);
-  events_.Resize(settings.sockets.size());
-  history_rows_ = ChipHistory();
-  history_->setRowCount(0);
-  return true;
+void ProductionWindow::ShowStatus(std::string_view text) {
+  status_->setText(ToQString(text));
 }
 
-void ProductionWindow::BuildTiles(const std::vector<std::string>& ports) {
+void ProductionWindow::ShowTotals(std::string_view text) {
+  totals_->setText(ToQString(text));
+}
+
+void ProductionWindow::ShowWarning(std::string_view text) {
+  QMessageBox::warning(this, ToQString(kProductionBoxCaption), ToQString(text));
+}
+
+void ProductionWindow::ShowNewJob(const std::vector<std::string>& ports) {
   for (SocketTile* tile : tiles_)
     delete tile;
   tiles_.clear();
@@ -333,152 +323,80 @@ void ProductionWindow::BuildTiles(const std::vector<std::string>& ports) {
     tile_grid_->setColumnStretch(column, column < columns ? 1 : 0);
   for (int row = 0; row < tile_grid_->rowCount(); ++row)
     tile_grid_->setRowStretch(row, 1);
-  socket_states_.assign(ports.size(), SocketState::kIdle);
+  history_->setRowCount(0);
 }
 
-void ProductionWindow::OnRoundOver(const RoundEnd& end) {
-  progress_refresh_.stop();
-  ShowTotals();
-  Beep(end.round_tally.failed == 0 && end.round_tally.no_chip == 0);
-  const RoundSaying said = SayRoundEnd(end, window_job_.Session()->Ended());
-  if (said.job_ended) {
-    EndJob(ToQString(said.text));
-  } else {
-    status_->setText(ToQString(said.text));
-    if (next_auto_->isChecked() && !close_pending_)
-      next_round_.start(static_cast<int>(next_seconds_->value() * 1000));
-  }
-  UpdateEnabled();
-  emit RoundEnded();
-  if (close_pending_) close();
+void ProductionWindow::ShowTile(std::size_t socket, TileState state, std::string_view detail) {
+  if (socket < tiles_.size()) tiles_[socket]->Show(state, ToQString(detail));
 }
 
-void ProductionWindow::EndJob(const QString& why) {
-  next_round_.stop();
-  status_->setText(why);
-  window_job_.EndRecords();
-  UpdateEnabled();
-  emit JobEnded();
+void ProductionWindow::ShowTileProgress(std::size_t socket, std::string_view detail, int done,
+                                        int total) {
+  if (socket < tiles_.size()) tiles_[socket]->ShowProgress(ToQString(detail), done, total);
 }
 
-void ProductionWindow::OnStop() {
-  next_round_.stop();
-  if (!window_job_.Session() || window_job_.Session()->Ended()) return;
-  window_job_.Session()->Stop();
-  if (RoundRunning()) {
-    status_->setText(ToQString(kStoppingAfterRound));
-    UpdateEnabled();
-    return;
-  }
-  EndJob(ToQString(kJobHasEnded));
+void ProductionWindow::ShowTileCounts(std::size_t socket, std::string_view counts) {
+  if (socket < tiles_.size()) tiles_[socket]->ShowCounts(ToQString(counts));
 }
 
-void ProductionWindow::UpdateEnabled() {
-  const bool running = RoundRunning();
-  panel_->setEnabled(!lock_->isChecked() && !JobActive());
-  start_->setEnabled(!running && !close_pending_);
-  stop_->setEnabled(JobActive());
-  const bool editable = !lock_->isChecked();
-  next_auto_->setEnabled(editable);
-  next_seconds_->setEnabled(editable);
-  sound_->setEnabled(editable);
-}
-
-void ProductionWindow::ShowTotals() {
-  const Tally totals = window_job_.Session() ? window_job_.Session()->Totals() : Tally{};
-  totals_->setText(ToQString(TotalsText(
-      totals, window_job_.Session() ? window_job_.Session()->ChipsPerHour() : std::nullopt)));
-}
-
-void ProductionWindow::AddHistoryRow(std::size_t socket, const ChipRecord& chip) {
-  history_rows_.Add(socket, chip);
+void ProductionWindow::AddHistoryRow(const std::array<std::string, kHistoryColumns>& cells) {
   history_->insertRow(0);
-  const std::array<std::string, kHistoryColumns> cells = HistoryCells(chip);
   for (std::size_t column = 0; column < kHistoryColumns; ++column)
     history_->setItem(0, static_cast<int>(column), new QTableWidgetItem(ToQString(cells[column])));
-  // The table holds the history's rows: the oldest beyond its last go.
-  history_->setRowCount(static_cast<int>(history_rows_.Rows().size()));
+  // The oldest rows beyond the history's length go.
+  if (history_->rowCount() > static_cast<int>(ChipHistory::kRows))
+    history_->setRowCount(static_cast<int>(ChipHistory::kRows));
+}
+
+void ProductionWindow::UpdateControls() {
+  const ProductionController::Controls controls = controller_.ControlsFor(lock_->isChecked());
+  panel_->setEnabled(controls.panel);
+  start_->setEnabled(controls.start);
+  stop_->setEnabled(controls.stop);
+  next_auto_->setEnabled(controls.round_options);
+  next_seconds_->setEnabled(controls.round_options);
+  sound_->setEnabled(controls.round_options);
+}
+
+void ProductionWindow::RefreshProgress(bool on) {
+  if (on)
+    progress_refresh_.start();
+  else
+    progress_refresh_.stop();
+}
+
+void ProductionWindow::StartNextRoundAfter(double seconds) {
+  next_round_.start(static_cast<int>(seconds * 1000));
 }
 
 void ProductionWindow::Beep(bool all_passed) {
-  if (!sound_->isChecked()) return;
   QApplication::beep();
   // A round with a failure beeps twice: told apart without looking.
   if (!all_passed) QTimer::singleShot(300, this, [] { QApplication::beep(); });
 }
 
-void ProductionWindow::SaveSettings() {
-  std::string error;
-  if (!SaveProductionSettings(environment_.settings_folder, PanelSettings(), error))
-    status_->setText(ToQString(std::string(kSettingsNotSaved) + error));
-}
-
-void ProductionWindow::OnSocketState(std::size_t socket, SocketState state) {
-  if (socket >= tiles_.size()) return;
-  socket_states_[socket] = state;
-  if (state == SocketState::kEnded) return;  // the chip's result follows
-  tiles_[socket]->Show(TileStateOf(state), ToQString(StateName(state)));
-}
-
-void ProductionWindow::OnSocketProgress(std::size_t socket, int done, int total) {
-  if (socket >= tiles_.size()) return;
-  const SocketState state = socket_states_[socket];
-  tiles_[socket]->ShowProgress(ToQString(ProgressDetail(state, done, total)), done, total);
-}
-
-void ProductionWindow::ShowSocketsProgress() {
-  for (std::size_t socket = 0; socket < tiles_.size(); ++socket) {
-    if (const std::optional<PostedSocketEvents::Steps> steps = events_.TakeProgress(socket))
-      OnSocketProgress(socket, steps->done, steps->total);
-  }
-}
-
-void ProductionWindow::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
-  if (socket >= tiles_.size() || !window_job_.Session()) return;
-  tiles_[socket]->Show(TileStateOf(chip.result), ToQString(ChipDetail(chip)));
-  tiles_[socket]->ShowCounts(window_job_.Session()->SocketTally(socket));
-  AddHistoryRow(socket, chip);
-  ShowTotals();
-}
-
-void ProductionWindow::OnSocketSkipped(std::size_t socket, const std::string& why) {
-  if (socket >= tiles_.size()) return;
-  tiles_[socket]->Show(TileState::kSkipped, ToQString(why));
+// The controller has closed the job: the window goes without asking it again (in the
+// destructor, it goes with the window).
+void ProductionWindow::CloseNow() {
+  emit Closed();
+  if (destroyed_) return;
+  closing_now_ = true;
+  close();
+  closing_now_ = false;
 }
 
 void ProductionWindow::PostEndSignal(int) {
   PostToWindow(this, [this] {
-    ask_close_ = [](QWidget*) { return true; };
-    close();
+    if (controller_.RequestClose(false)) CloseNow();
   });
 }
 
 void ProductionWindow::closeEvent(QCloseEvent* event) {
-  if (RoundRunning() && !StopRoundForClose()) {
+  if (!closing_now_ && !controller_.RequestClose(true)) {
     event->ignore();
     return;
   }
-  SaveSettings();
-  window_job_.Close();
   event->accept();
-}
-
-// Asked once: a second close while the chips stop waits for them as the first does. True when
-// the window can close now: the round ended while the question was open.
-bool ProductionWindow::StopRoundForClose() {
-  if (close_asked_) return false;
-  close_asked_ = true;
-  if (!ask_close_(this)) {
-    close_asked_ = false;
-    return false;
-  }
-  if (!RoundRunning()) return true;
-  close_pending_ = true;
-  next_round_.stop();
-  window_job_.Session()->Abort();
-  status_->setText(ToQString(kStoppingThenClosing));
-  UpdateEnabled();
-  return false;
 }
 
 // Space and Enter start a round while the window has the focus, as a footswitch types them;

@@ -18,12 +18,9 @@
 #include <vector>
 
 #include "app/isp_dlg.h"
-#include "app/production/chip_history.h"
-#include "app/production/job_start.h"
-#include "app/production/posted_socket_events.h"
-#include "app/production/production_session.h"
+#include "app/production/production_controller.h"
 #include "app/production/production_settings.h"
-#include "app/production/window_job.h"
+#include "app/production/production_window_view.h"
 #include "app/qt/socket_tile.h"
 
 namespace velmora::qt {
@@ -31,14 +28,17 @@ namespace velmora::qt {
 // The production window: the job panel (code file, part, sockets, numbers, records, "Lock
 // settings"), a tile per socket, Start and Stop, the job's totals and its last 200 chips.
 //
-// Rounds run on a thread of their own (ProductionSession), so the window keeps painting; the
-// sockets' events are posted here in order, their progress taken 25 times a second. Start (the
-// button, or Space or Enter while the window has the focus, as a footswitch types them) begins a
-// round on every checked socket; while one runs, Start is disabled and further presses are dropped.
-// Stop ends the job after the round. Closing the window during a round asks once, then stops the
-// chips at once and closes when the round has ended. The panel and the window's size live in
-// Production.ini.
-class ProductionWindow : public QWidget, private ProductionObserver {
+// The window paints and forwards its input; the controller (ProductionController, shared with
+// the Windows dialog) decides. A job begins and its records end on a thread of their own, and
+// rounds run on another, so the window keeps painting and answering whatever a database server
+// does; the sockets' events are posted here in order, their progress taken 25 times a second.
+// Start (the button, or Space or Enter while the window has the focus, as a footswitch types
+// them) begins a job, then a round on every checked socket; while a job begins or a round runs,
+// Start is disabled and further presses are dropped. Stop ends the job after the round.
+// Closing the window during a round asks once, then stops the chips at once and closes when
+// the round has ended; a close while the job begins closes once it has begun. The panel and the
+// window's size live in Production.ini.
+class ProductionWindow : public QWidget, private ProductionWindowView {
   Q_OBJECT
 
  public:
@@ -47,6 +47,8 @@ class ProductionWindow : public QWidget, private ProductionObserver {
   using CloseQuestion = std::function<bool(QWidget* owner)>;
 
   explicit ProductionWindow(Environment environment, QWidget* parent = nullptr);
+  // A job still open closes as a close of the window would, without the question, while an
+  // event loop serves the window's thread.
   ~ProductionWindow() override;
 
   void SetFileChooser(FileChooser chooser) { choose_file_ = std::move(chooser); }
@@ -55,12 +57,9 @@ class ProductionWindow : public QWidget, private ProductionObserver {
   // without a question, and the window closes when it has ended.
   void PostEndSignal(int signal);
 
-  [[nodiscard]] bool RoundRunning() const {
-    return window_job_.Session() && window_job_.Session()->RoundRunning();
-  }
-  [[nodiscard]] bool JobActive() const {
-    return window_job_.Session() && !window_job_.Session()->Ended();
-  }
+  [[nodiscard]] bool Beginning() const { return controller_.Beginning(); }
+  [[nodiscard]] bool RoundRunning() const { return controller_.RoundRunning(); }
+  [[nodiscard]] bool JobActive() const { return controller_.JobActive(); }
   [[nodiscard]] const std::vector<SocketTile*>& Tiles() const { return tiles_; }
   [[nodiscard]] QPushButton* StartButton() const { return start_; }
   [[nodiscard]] QPushButton* StopButton() const { return stop_; }
@@ -71,15 +70,17 @@ class ProductionWindow : public QWidget, private ProductionObserver {
   [[nodiscard]] QLabel* Totals() const { return totals_; }
   [[nodiscard]] QLabel* StatusLine() const { return status_; }
   // The panel as it stands, as Production.ini keeps it.
-  [[nodiscard]] ProductionSettings PanelSettings() const;
+  [[nodiscard]] ProductionSettings PanelSettings() const { return Panel(); }
 
  signals:
   void RoundEnded();
   void JobEnded();
+  // The window's job is closed and the window goes.
+  void Closed();
 
  public slots:
-  void OnStart();
-  void OnStop();
+  void OnStart() { controller_.Start(); }
+  void OnStop() { controller_.Stop(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -90,26 +91,30 @@ class ProductionWindow : public QWidget, private ProductionObserver {
   QWidget* BuildRoundControls();
   void ApplySettings(const ProductionSettings& settings);
   void FillSockets(const std::vector<std::string>& checked);
-  [[nodiscard]] std::vector<ComPortName> CheckedPorts() const;
   void OnLoadFile();
   void ShowCodeFile();
-  [[nodiscard]] bool BeginJob();
-  void BuildTiles(const std::vector<std::string>& ports);
-  void OnRoundOver(const RoundEnd& end);
-  [[nodiscard]] bool StopRoundForClose();
-  void EndJob(const QString& why);
-  void UpdateEnabled();
-  void ShowTotals();
-  void AddHistoryRow(std::size_t socket, const ChipRecord& chip);
-  void Beep(bool all_passed);
-  void SaveSettings();
 
-  // The sockets' events, on the window's thread (PostedSocketEvents).
-  void OnSocketState(std::size_t socket, SocketState state) override;
-  void OnSocketProgress(std::size_t socket, int done, int total) override;
-  void OnChipEnded(std::size_t socket, const ChipRecord& chip) override;
-  void OnSocketSkipped(std::size_t socket, const std::string& why) override;
-  void ShowSocketsProgress();
+  // What the controller asks of the window.
+  [[nodiscard]] ProductionSettings Panel() const override;
+  [[nodiscard]] std::vector<ComPortName> CheckedPorts() const override;
+  [[nodiscard]] RoundOptions Options() const override;
+  void ShowStatus(std::string_view text) override;
+  void ShowTotals(std::string_view text) override;
+  void ShowWarning(std::string_view text) override;
+  [[nodiscard]] bool AskStopAndClose() override { return ask_close_(this); }
+  void ShowNewJob(const std::vector<std::string>& ports) override;
+  void ShowTile(std::size_t socket, TileState state, std::string_view detail) override;
+  void ShowTileProgress(std::size_t socket, std::string_view detail, int done, int total) override;
+  void ShowTileCounts(std::size_t socket, std::string_view counts) override;
+  void AddHistoryRow(const std::array<std::string, kHistoryColumns>& cells) override;
+  void UpdateControls() override;
+  void RefreshProgress(bool on) override;
+  void StartNextRoundAfter(double seconds) override;
+  void CancelNextRound() override { next_round_.stop(); }
+  void Beep(bool all_passed) override;
+  void AfterRoundEnd() override { emit RoundEnded(); }
+  void AfterJobEnd() override { emit JobEnded(); }
+  void CloseNow() override;
 
   Environment environment_;
   FileChooser choose_file_;
@@ -146,12 +151,9 @@ class ProductionWindow : public QWidget, private ProductionObserver {
 
   std::vector<ComPortName> found_ports_;  // the socket list's rows, in order
   std::vector<SocketTile*> tiles_;
-  std::vector<SocketState> socket_states_;
-  PostedSocketEvents events_;
-  WindowJob window_job_;
-  ChipHistory history_rows_;
-  bool close_pending_ = false;
-  bool close_asked_ = false;
+  bool closing_now_ = false;         // the controller has closed the job: the window goes
+  bool destroyed_ = false;           // in the destructor: the window goes with it
+  ProductionController controller_;  // the last member: goes first, its work ended
 };
 
 }  // namespace velmora::qt

@@ -53,7 +53,7 @@ SocketTile::SocketTile(const QString& port, QWidget* parent) : QFrame(parent) {
   layout->addWidget(counts_);
   Paint(TileState::kIdle);
   Show(TileState::kIdle, {});
-  ShowCounts({});
+  ShowCounts(ToQString(velmora::CountsText(Tally{})));
 }
 
 void SocketTile::Show(TileState state, const QString& detail) {
@@ -82,8 +82,8 @@ void SocketTile::ShowProgress(const QString& detail, int done, int total) {
   progress_->setValue(std::min(done, std::max(total, 1)));
 }
 
-void SocketTile::ShowCounts(const Tally& tally) {
-  counts_->setText(ToQString(velmora::CountsText(tally)));
+void SocketTile::ShowCounts(const QString& counts) {
+  counts_->setText(counts);
 }
 
 QString SocketTile::StateText() const {

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include "app/production/tile_look.h"
-#include "production/tally.h"
 
 namespace velmora::qt {
 
@@ -22,7 +21,8 @@ class SocketTile : public QFrame {
   void Show(TileState state, const QString& detail);
   // `done` of `total` steps of the present state, said in `detail` ("block 12/1024").
   void ShowProgress(const QString& detail, int done, int total);
-  void ShowCounts(const Tally& tally);
+  // "3 passed, 1 failed, 0 no chip".
+  void ShowCounts(const QString& counts);
 
   [[nodiscard]] TileState State() const { return state_; }
   [[nodiscard]] QString StateText() const;

@@ -7,7 +7,6 @@
 
 #include "app/port_probe.h"
 #include "app/production/chip_history.h"
-#include "app/production/window_texts.h"
 #include "app/wide_text.h"
 #include "app/win32/code_file_chooser.h"
 #include "app/win32/dialog_procedure.h"
@@ -39,8 +38,9 @@ constexpr const char* kFormats[] = {"auto", "hex", "bin"};
 constexpr int kPanelIds[] = {IDC_PROD_CODE_FILE, IDC_PROD_LOAD_FILE, IDC_PROD_FORMAT,
                              IDC_PROD_PART,      IDC_PROD_SOCKETS,   IDC_PROD_LOG};
 constexpr int kRoundOptionIds[] = {IDC_PROD_NEXT_AUTO, IDC_PROD_NEXT_SECONDS, IDC_PROD_SOUND};
-// The history's columns, as shares of its width.
-constexpr double kHistoryShares[kHistoryColumns] = {0.13, 0.12, 0.18, 0.12, 0.30, 0.13};
+// The history's columns, as shares of its width: room for a date before the time, and for
+// "pass, NOT recorded".
+constexpr double kHistoryShares[kHistoryColumns] = {0.19, 0.08, 0.15, 0.18, 0.28, 0.12};
 
 // A field where Space and Enter are the user's text, not a footswitch's Start.
 bool TakesText(HWND window) {
@@ -106,19 +106,15 @@ void ProductionDialog::ResizeCentred(int width, int height) {
 ProductionDialog::ProductionDialog(HINSTANCE instance, Environment environment)
     : instance_(instance),
       icon_(LoadIconW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME))),
-      environment_(std::move(environment)),
-      events_([this](std::function<void()> call) { (void)calls_.Post(std::move(call)); }, *this) {
-  if (environment_.settings_folder.empty()) {
-    std::error_code error;
-    environment_.settings_folder = std::filesystem::current_path(error);
-  }
-}
+      environment_(WithWorkingFolder(std::move(environment))),
+      controller_(*this, environment_,
+                  [this](std::function<void()> call) { (void)calls_.Post(std::move(call)); }) {}
 
 // A round still going when the window could not run its messages any more: its chips stop at
-// once, and the session waits for their threads (they never wait for the window).
+// once, and the controller's job waits for their threads (they never wait for the window) and
+// closes its records here.
 ProductionDialog::~ProductionDialog() {
-  if (RoundRunning()) window_job_.Session()->Abort();
-  window_job_.Close();
+  controller_.StopChipsNow();
   if (dialog_ != nullptr) DestroyWindow(dialog_);
 }
 
@@ -143,13 +139,7 @@ bool ProductionDialog::Run(HWND owner) {
       // The program is asked to end: the chips stop at once, without a question, and the
       // request goes on to the loop outside once the window has closed.
       quit = message.wParam;
-      close_asked_ = true;
-      if (RoundRunning()) {
-        close_pending_ = true;
-        window_job_.Session()->Abort();
-      } else {
-        Finish();
-      }
+      if (controller_.RequestClose(false)) done_ = true;
       continue;
     }
     if (TakeStartKey(message)) continue;
@@ -177,8 +167,8 @@ INT_PTR ProductionDialog::Handle(UINT message, WPARAM w, LPARAM l) {
       OnCommand(LOWORD(w), HIWORD(w));
       return TRUE;
     case WM_TIMER:
-      if (w == kNextRoundTimer) OnStart();
-      if (w == kProgressTimer) ShowSocketsProgress();
+      if (w == kNextRoundTimer) controller_.Start();
+      if (w == kProgressTimer) controller_.ShowProgress();
       return TRUE;
     case WM_SIZE:
       OnSize();
@@ -251,8 +241,7 @@ BOOL ProductionDialog::OnInitDialog() {
   const ProductionSettings settings = LoadProductionSettings(environment_.settings_folder);
   ApplySettings(settings);
   if (settings.width > 0 && settings.height > 0) ResizeCentred(settings.width, settings.height);
-  ShowTotals();
-  UpdateEnabled();
+  controller_.Open();
   // The focus on Start, not in the first field: a footswitch's first press must start a round,
   // not become text.
   SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDC_PROD_START)), TRUE);
@@ -272,13 +261,13 @@ void ProductionDialog::OnCommand(WORD id, WORD code) {
       if (code == CBN_SELCHANGE) ShowCodeFile();
       break;
     case IDC_PROD_START:
-      OnStart();
+      controller_.Start();
       break;
     case IDC_PROD_STOP:
-      OnStop();
+      controller_.Stop();
       break;
     case IDC_PROD_LOCK:
-      UpdateEnabled();
+      UpdateControls();
       break;
     case IDCANCEL:  // Escape
       OnClose();
@@ -295,7 +284,7 @@ bool ProductionDialog::TakeStartKey(const MSG& message) {
   if (TakesText(message.hwnd)) return false;
   // A key held down repeats: one press, one round.
   const bool repeat = (message.lParam & (1L << 30)) != 0;
-  if (!repeat) OnStart();
+  if (!repeat) controller_.Start();
   return true;
 }
 
@@ -341,36 +330,7 @@ void ProductionDialog::OnDrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 void ProductionDialog::OnClose() {
-  if (!RoundRunning()) {
-    Finish();
-    return;
-  }
-  // Asked once: a second close while the chips stop waits for them as the first does.
-  if (close_asked_) return;
-  close_asked_ = true;
-  const int answer = MessageBoxW(dialog_, Widen(kAskStopAndClose).c_str(),
-                                 Widen(kProductionBoxCaption).c_str(), MB_YESNO | MB_ICONQUESTION);
-  if (answer != IDYES) {
-    close_asked_ = false;
-    return;
-  }
-  // The round may have ended while the question was open.
-  if (!RoundRunning()) {
-    Finish();
-    return;
-  }
-  close_pending_ = true;
-  KillTimer(dialog_, kNextRoundTimer);
-  window_job_.Session()->Abort();
-  SetText(IDC_PROD_STATUS, kStoppingThenClosing);
-  UpdateEnabled();
-}
-
-// The window closes: its settings kept, the job's end in its records.
-void ProductionDialog::Finish() {
-  SaveSettings();
-  window_job_.Close();
-  done_ = true;
+  if (controller_.RequestClose(true)) done_ = true;
 }
 
 // The panel ----------------------------------------------------------------------------------
@@ -414,7 +374,7 @@ void ProductionDialog::ApplySettings(const ProductionSettings& settings) {
   if (!settings.code_file.empty()) ShowCodeFile();
 }
 
-ProductionSettings ProductionDialog::PanelSettings() const {
+ProductionSettings ProductionDialog::Panel() const {
   ProductionSettings settings;
   settings.code_file = Text(IDC_PROD_CODE_FILE);
   settings.format = Text(IDC_PROD_FORMAT);
@@ -475,7 +435,7 @@ void ProductionDialog::OnLoadFile() {
 void ProductionDialog::ShowCodeFile() {
   std::string error;
   const std::optional<JobIdentity> image =
-      InspectCodeFile(PanelSettings(), environment_.settings_folder, error);
+      InspectCodeFile(Panel(), environment_.settings_folder, error);
   std::string text = image ? ImageInfoText(*image) : error;
   // A multi-line field breaks its lines at CR LF.
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
@@ -483,47 +443,37 @@ void ProductionDialog::ShowCodeFile() {
   SetText(IDC_PROD_IMAGE_INFO, text);
 }
 
-// The job --------------------------------------------------------------------------------------
+// What the controller asks of the window ----------------------------------------------------
 
-void ProductionDialog::OnStart() {
-  KillTimer(dialog_, kNextRoundTimer);
-  if (RoundRunning() || close_pending_) return;  // a press during a round is dropped
-  if (!JobActive() && !BeginJob()) return;
-  if (!window_job_.Session()->Start([this](const RoundEnd& end) { OnRoundOver(end); })) return;
-  for (std::size_t socket = 0; socket < tiles_.size(); ++socket) {
-    tiles_[socket].state = TileState::kWorking;
-    tiles_[socket].detail = Widen(kStarting);
-    tiles_[socket].total = 0;
-    RepaintTile(socket);
-  }
-  if (SetTimer(dialog_, kProgressTimer, kProgressRefreshMs, nullptr) == 0)
-    ReportFailure("the tiles' progress cannot be shown");
-  SetText(IDC_PROD_STATUS, RoundRunningText(window_job_.Session()->Rounds() + 1));
-  UpdateEnabled();
+RoundOptions ProductionDialog::Options() const {
+  RoundOptions options;
+  if (Checked(IDC_PROD_NEXT_AUTO))
+    options.next_round_s = ReadNextSeconds(Text(IDC_PROD_NEXT_SECONDS));
+  options.sound = Checked(IDC_PROD_SOUND);
+  return options;
 }
 
-// A new job from the panel: its settings kept, its image loaded, its records begun.
-bool ProductionDialog::BeginJob() {
-  SaveSettings();
-  const ProductionSettings settings = PanelSettings();
-  std::string error;
-  if (!window_job_.Begin(
-          settings, CheckedPorts(), environment_.settings_folder, environment_.default_devices,
-          events_, [this](std::function<void()> call) { (void)calls_.Post(std::move(call)); },
-          error)) {
-    SetText(IDC_PROD_STATUS, error);
-    if (MessageBoxW(dialog_, Widen(error).c_str(), Widen(kProductionBoxCaption).c_str(),
-                    MB_OK | MB_ICONWARNING) == 0)
-      ReportFailure("a message box could not be shown");
-    return false;
-  }
-  BuildTiles(settings.sockets);
-  events_.Resize(settings.sockets.size());
-  ListView_DeleteAllItems(Item(IDC_PROD_HISTORY));
-  return true;
+void ProductionDialog::ShowStatus(std::string_view text) {
+  SetText(IDC_PROD_STATUS, text);
 }
 
-void ProductionDialog::BuildTiles(const std::vector<std::string>& ports) {
+void ProductionDialog::ShowTotals(std::string_view text) {
+  SetText(IDC_PROD_TOTALS, text);
+}
+
+void ProductionDialog::ShowWarning(std::string_view text) {
+  if (MessageBoxW(dialog_, Widen(text).c_str(), Widen(kProductionBoxCaption).c_str(),
+                  MB_OK | MB_ICONWARNING) == 0)
+    ReportFailure("a message box could not be shown");
+}
+
+bool ProductionDialog::AskStopAndClose() {
+  return MessageBoxW(dialog_, Widen(kAskStopAndClose).c_str(), Widen(kProductionBoxCaption).c_str(),
+                     MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// A new job's tiles, and an empty history.
+void ProductionDialog::ShowNewJob(const std::vector<std::string>& ports) {
   for (HWND tile : tile_windows_)
     DestroyWindow(tile);
   tile_windows_.clear();
@@ -537,8 +487,8 @@ void ProductionDialog::BuildTiles(const std::vector<std::string>& ports) {
     tile_windows_.push_back(tile);
     tiles_.push_back({Widen(ports[i]), TileState::kIdle, L"", 0, 0, Widen(CountsText({}))});
   }
-  socket_states_.assign(ports.size(), SocketState::kIdle);
   PlaceTiles();
+  if (!ListView_DeleteAllItems(Item(IDC_PROD_HISTORY))) ReportFailure("the history stayed");
 }
 
 // The tiles share their frame equally, in a grid as nearly square as their number allows.
@@ -569,73 +519,48 @@ void ProductionDialog::RepaintTile(std::size_t socket) {
     InvalidateRect(tile_windows_[socket], nullptr, FALSE);
 }
 
-void ProductionDialog::OnRoundOver(const RoundEnd& end) {
-  KillTimer(dialog_, kProgressTimer);
-  ShowTotals();
-  if (Checked(IDC_PROD_SOUND)) {
-    // One sound when every chip passed, another when any did not: told apart without looking.
-    const bool all_passed = end.round_tally.failed == 0 && end.round_tally.no_chip == 0;
-    if (!MessageBeep(all_passed ? MB_OK : MB_ICONHAND)) ReportFailure("the round's sound failed");
-  }
-  const RoundSaying said = SayRoundEnd(end, window_job_.Session()->Ended());
-  if (said.job_ended) {
-    EndJob(said.text);
-  } else {
-    SetText(IDC_PROD_STATUS, said.text);
-    const std::optional<double> seconds = ReadNextSeconds(Text(IDC_PROD_NEXT_SECONDS));
-    if (Checked(IDC_PROD_NEXT_AUTO) && seconds && !close_pending_ &&
-        SetTimer(dialog_, kNextRoundTimer, static_cast<UINT>(*seconds * 1000), nullptr) == 0)
-      ReportFailure("the next round could not be timed");
-  }
-  UpdateEnabled();
-  if (close_pending_) Finish();
-}
-
-void ProductionDialog::EndJob(const std::string& why) {
-  KillTimer(dialog_, kNextRoundTimer);
-  SetText(IDC_PROD_STATUS, why);
-  window_job_.EndRecords();
-  UpdateEnabled();
-}
-
-void ProductionDialog::OnStop() {
-  KillTimer(dialog_, kNextRoundTimer);
-  if (!window_job_.Session() || window_job_.Session()->Ended()) return;
-  window_job_.Session()->Stop();
-  if (RoundRunning()) {
-    SetText(IDC_PROD_STATUS, kStoppingAfterRound);
-    UpdateEnabled();
-    return;
-  }
-  EndJob(std::string(kJobHasEnded));
-}
-
-void ProductionDialog::UpdateEnabled() {
-  const bool editable = !Checked(IDC_PROD_LOCK);
+void ProductionDialog::UpdateControls() {
+  const ProductionController::Controls controls = controller_.ControlsFor(Checked(IDC_PROD_LOCK));
   for (const int id : kPanelIds)
-    EnableWindow(Item(id), editable && !JobActive());
-  EnableWindow(Item(IDC_PROD_START), !RoundRunning() && !close_pending_);
-  EnableWindow(Item(IDC_PROD_STOP), JobActive());
+    EnableWindow(Item(id), controls.panel);
+  EnableWindow(Item(IDC_PROD_START), controls.start);
+  EnableWindow(Item(IDC_PROD_STOP), controls.stop);
   for (const int id : kRoundOptionIds)
-    EnableWindow(Item(id), editable);
+    EnableWindow(Item(id), controls.round_options);
   // A control that no longer takes input gives the focus to one that does (Stop during a job,
   // else Lock settings), not to the window, which would hand it to the first field: the keys
   // of a footswitch must not become text.
   HWND focus = GetFocus();
   if (focus == nullptr || IsWindowEnabled(focus)) return;
-  HWND next = Item(JobActive() ? IDC_PROD_STOP : IDC_PROD_LOCK);
+  HWND next = Item(controls.stop ? IDC_PROD_STOP : IDC_PROD_LOCK);
   SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
 }
 
-void ProductionDialog::ShowTotals() {
-  SetText(IDC_PROD_TOTALS,
-          TotalsText(window_job_.Session() ? window_job_.Session()->Totals() : Tally{},
-                     window_job_.Session() ? window_job_.Session()->ChipsPerHour() : std::nullopt));
+void ProductionDialog::RefreshProgress(bool on) {
+  if (!on) {
+    KillTimer(dialog_, kProgressTimer);
+    return;
+  }
+  if (SetTimer(dialog_, kProgressTimer, kProgressRefreshMs, nullptr) == 0)
+    ReportFailure("the tiles' progress cannot be shown");
 }
 
-void ProductionDialog::AddHistoryRow(const ChipRecord& chip) {
+void ProductionDialog::StartNextRoundAfter(double seconds) {
+  if (SetTimer(dialog_, kNextRoundTimer, static_cast<UINT>(seconds * 1000), nullptr) == 0)
+    ReportFailure("the next round could not be timed");
+}
+
+void ProductionDialog::CancelNextRound() {
+  KillTimer(dialog_, kNextRoundTimer);
+}
+
+// One sound when every chip passed, another when any did not: told apart without looking.
+void ProductionDialog::Beep(bool all_passed) {
+  if (!MessageBeep(all_passed ? MB_OK : MB_ICONHAND)) ReportFailure("the round's sound failed");
+}
+
+void ProductionDialog::AddHistoryRow(const std::array<std::string, kHistoryColumns>& cells) {
   HWND list = Item(IDC_PROD_HISTORY);
-  const std::array<std::string, kHistoryColumns> cells = HistoryCells(chip);
   for (std::size_t column = 0; column < kHistoryColumns; ++column) {
     if (!SetRowText(list, 0, static_cast<int>(column), Widen(cells[column]))) {
       ReportFailure("a chip could not be listed");
@@ -647,57 +572,28 @@ void ProductionDialog::AddHistoryRow(const ChipRecord& chip) {
     ListView_DeleteItem(list, ListView_GetItemCount(list) - 1);
 }
 
-void ProductionDialog::SaveSettings() {
-  std::string error;
-  if (!SaveProductionSettings(environment_.settings_folder, PanelSettings(), error))
-    SetText(IDC_PROD_STATUS, std::string(kSettingsNotSaved) + error);
-}
-
-// The sockets' events ------------------------------------------------------------------------
-
-void ProductionDialog::OnSocketState(std::size_t socket, SocketState state) {
+void ProductionDialog::ShowTile(std::size_t socket, TileState state, std::string_view detail) {
   if (socket >= tiles_.size()) return;
-  socket_states_[socket] = state;
-  if (state == SocketState::kEnded) return;  // the chip's result follows
-  tiles_[socket].state = TileStateOf(state);
-  tiles_[socket].detail = Widen(StateName(state));
+  tiles_[socket].state = state;
+  tiles_[socket].detail = Widen(detail);
   tiles_[socket].total = 0;
   RepaintTile(socket);
 }
 
-void ProductionDialog::OnSocketProgress(std::size_t socket, int done, int total) {
+void ProductionDialog::ShowTileProgress(std::size_t socket, std::string_view detail, int done,
+                                        int total) {
   if (socket >= tiles_.size()) return;
   TileShown& tile = tiles_[socket];
   tile.state = TileState::kWorking;
-  tile.detail = Widen(ProgressDetail(socket_states_[socket], done, total));
+  tile.detail = Widen(detail);
   tile.done = done;
   tile.total = total;
   RepaintTile(socket);
 }
 
-void ProductionDialog::ShowSocketsProgress() {
-  for (std::size_t socket = 0; socket < tiles_.size(); ++socket) {
-    if (const std::optional<PostedSocketEvents::Steps> steps = events_.TakeProgress(socket))
-      OnSocketProgress(socket, steps->done, steps->total);
-  }
-}
-
-void ProductionDialog::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
-  if (socket >= tiles_.size() || !window_job_.Session()) return;
-  TileShown& tile = tiles_[socket];
-  tile.state = TileStateOf(chip.result);
-  tile.detail = Widen(ChipDetail(chip));
-  tile.total = 0;
-  tile.counts = Widen(CountsText(window_job_.Session()->SocketTally(socket)));
-  RepaintTile(socket);
-  AddHistoryRow(chip);
-  ShowTotals();
-}
-
-void ProductionDialog::OnSocketSkipped(std::size_t socket, const std::string& why) {
+void ProductionDialog::ShowTileCounts(std::size_t socket, std::string_view counts) {
   if (socket >= tiles_.size()) return;
-  tiles_[socket].state = TileState::kSkipped;
-  tiles_[socket].detail = Widen(why);
+  tiles_[socket].counts = Widen(counts);
   RepaintTile(socket);
 }
 

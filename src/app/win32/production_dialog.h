@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "app/isp_dlg.h"
-#include "app/production/job_start.h"
-#include "app/production/posted_socket_events.h"
-#include "app/production/production_session.h"
+#include "app/production/production_controller.h"
 #include "app/production/production_settings.h"
-#include "app/production/window_job.h"
+#include "app/production/production_window_view.h"
 #include "app/win32/tile_painter.h"
 #include "app/win32/window_calls.h"
 #include "view/production_layout.h"
@@ -25,14 +23,17 @@ namespace velmora::win32 {
 // tile per socket painted by the dialog, Start and Stop, the job's totals and its last 200
 // chips in a list view. Its template is IDD_PRODUCTION.
 //
-// Rounds run on a thread of their own (ProductionSession); the sockets' events are posted to
-// the dialog in order, their progress taken 25 times a second. Start (the button, or Space or Enter
-// anywhere in the window but a field that takes text, as a footswitch types them) begins a round on
-// every checked socket; while one runs, Start is disabled and further presses are dropped. Stop
-// ends the job after the round. Closing the window during a round asks once, then stops the chips
-// at once and closes when the round has ended. The panel and the window's size live in
-// Production.ini.
-class ProductionDialog : private ProductionObserver {
+// The dialog paints and forwards its input; the controller (ProductionController, shared with
+// the Qt window) decides. A job begins and its records end on a thread of their own, and rounds
+// run on another, so the dialog keeps painting and answering whatever a disk does; the sockets'
+// events are posted to the dialog in order, their progress taken 25 times a second. Start (the
+// button, or Space or Enter anywhere in the window but a field that takes text, as a footswitch
+// types them) begins a job, then a round on every checked socket; while a job begins or a round
+// runs, Start is disabled and further presses are dropped. Stop ends the job after the round.
+// Closing the window during a round asks once, then stops the chips at once and closes when
+// the round has ended; a close while the job begins closes once it has begun. The panel and the
+// window's size live in Production.ini.
+class ProductionDialog : private ProductionWindowView {
  public:
   ProductionDialog(HINSTANCE instance, Environment environment);
   ~ProductionDialog() override;
@@ -57,46 +58,39 @@ class ProductionDialog : private ProductionObserver {
   void OnSize();
   void OnDrawItem(const DRAWITEMSTRUCT& item);
   void OnClose();
-  void Finish();
 
   void ApplySettings(const ProductionSettings& settings);
-  [[nodiscard]] ProductionSettings PanelSettings() const;
   void FillSockets(const std::vector<std::string>& checked);
-  [[nodiscard]] std::vector<ComPortName> CheckedPorts() const;
   void OnLoadFile();
   void ShowCodeFile();
-
-  void OnStart();
-  void OnStop();
-  [[nodiscard]] bool BeginJob();
-  void BuildTiles(const std::vector<std::string>& ports);
   void PlaceTiles();
   void RepaintTile(std::size_t socket);
-  void OnRoundOver(const RoundEnd& end);
-  void EndJob(const std::string& why);
-  void UpdateEnabled();
-  void ShowTotals();
-  void AddHistoryRow(const ChipRecord& chip);
-  void SaveSettings();
 
-  // The sockets' events, on the dialog's thread (PostedSocketEvents).
-  void OnSocketState(std::size_t socket, SocketState state) override;
-  void OnSocketProgress(std::size_t socket, int done, int total) override;
-  void OnChipEnded(std::size_t socket, const ChipRecord& chip) override;
-  void OnSocketSkipped(std::size_t socket, const std::string& why) override;
-  void ShowSocketsProgress();
+  // What the controller asks of the window.
+  [[nodiscard]] ProductionSettings Panel() const override;
+  [[nodiscard]] std::vector<ComPortName> CheckedPorts() const override;
+  [[nodiscard]] RoundOptions Options() const override;
+  void ShowStatus(std::string_view text) override;
+  void ShowTotals(std::string_view text) override;
+  void ShowWarning(std::string_view text) override;
+  [[nodiscard]] bool AskStopAndClose() override;
+  void ShowNewJob(const std::vector<std::string>& ports) override;
+  void ShowTile(std::size_t socket, TileState state, std::string_view detail) override;
+  void ShowTileProgress(std::size_t socket, std::string_view detail, int done, int total) override;
+  void ShowTileCounts(std::size_t socket, std::string_view counts) override;
+  void AddHistoryRow(const std::array<std::string, kHistoryColumns>& cells) override;
+  void UpdateControls() override;
+  void RefreshProgress(bool on) override;
+  void StartNextRoundAfter(double seconds) override;
+  void CancelNextRound() override;
+  void Beep(bool all_passed) override;
+  void CloseNow() override { done_ = true; }
 
   [[nodiscard]] HWND Item(int id) const { return GetDlgItem(dialog_, id); }
   void SetText(int id, std::string_view text);
   [[nodiscard]] std::string Text(int id) const;
   [[nodiscard]] bool Checked(int id) const;
   void Check(int id, bool on);
-  [[nodiscard]] bool RoundRunning() const {
-    return window_job_.Session() && window_job_.Session()->RoundRunning();
-  }
-  [[nodiscard]] bool JobActive() const {
-    return window_job_.Session() && !window_job_.Session()->Ended();
-  }
 
   struct AnchoredControl {
     int id;
@@ -109,7 +103,6 @@ class ProductionDialog : private ProductionObserver {
   Environment environment_;
   HWND dialog_ = nullptr;
   WindowCalls calls_;
-  PostedSocketEvents events_;
   std::unique_ptr<TileFonts> fonts_;
   std::vector<AnchoredControl> anchored_;
   SIZE first_client_{};
@@ -118,11 +111,8 @@ class ProductionDialog : private ProductionObserver {
   std::vector<ComPortName> found_ports_;  // the socket list's rows, in order
   std::vector<HWND> tile_windows_;
   std::vector<TileShown> tiles_;
-  std::vector<SocketState> socket_states_;
-  WindowJob window_job_;
-  bool close_pending_ = false;
-  bool close_asked_ = false;
   bool done_ = false;
+  ProductionController controller_;  // the last member: goes first
 };
 
 }  // namespace velmora::win32

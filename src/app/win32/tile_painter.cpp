@@ -35,8 +35,9 @@ bool HasEverySymbol(HFONT font) {
   if (dc == nullptr) return false;
   const HGDIOBJ old = SelectObject(dc, font);
   bool every = true;
-  for (int state = 0; state <= static_cast<int>(TileState::kSkipped) && every; ++state) {
-    const std::wstring symbol = Widen(LookOf(static_cast<TileState>(state)).symbol);
+  for (const TileState state : kTileStates) {
+    if (!every) break;
+    const std::wstring symbol = Widen(LookOf(state).symbol);
     WORD glyph = 0;
     every = GetGlyphIndicesW(dc, symbol.c_str(), 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
             glyph != 0xFFFF;

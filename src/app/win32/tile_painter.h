@@ -15,7 +15,7 @@ struct TileShown {
   std::wstring detail;  // the failing step and error, the chip's number, the block count
   int done = 0;         // of `total`, for the progress bar while the chip is worked on
   int total = 0;
-  std::wstring counts;  // "3 passed, 1 failed, 0 no chip"
+  std::wstring counts;  // "3 passed, 1 failed, 0 no chip", and ", 1 not recorded" when any was not
 };
 
 // The tiles' fonts, made from the dialog's: the port's name larger and bold, the state's word
