@@ -27,9 +27,9 @@ struct JobIdentity {
 struct ChipRecord {
   using WallClock = std::chrono::system_clock;
 
-  std::string port;                            // "COM2"
-  std::string device;                          // "/dev/ttyUSB1"
-  std::uint32_t round = 0;                     // from 1
+  std::string port;         // "COM2"
+  std::string device;       // "/dev/ttyUSB1"
+  std::uint32_t round = 0;  // from 1
   // The number reserved for the chip once detection found it there; its record settles it.
   std::optional<std::uint64_t> reserved_number;
   // The chip's own number: the reserved one, once the block that holds it was sent (the chip

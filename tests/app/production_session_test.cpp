@@ -14,8 +14,10 @@
 #include "app/production/serial_choice.h"
 #include "app/utf8_path.h"
 #include "isp/part_catalogue.h"
+#include "production/store/sql_record_store.h"
 #include "sim/simulator.h"
 #include "support/fake_view.h"
+#include "support/held_records.h"
 #include "support/posted_calls.h"
 #include "support/temp_dir.h"
 #include "support/test_image.h"
@@ -150,6 +152,33 @@ TEST_F(ProductionSessionTest, AbortStopsTheChipsAtOnce) {
   ASSERT_TRUE(window_.RunUntil([&] { return end->has_value(); }, 10s));
   EXPECT_EQ((*end)->round_tally.aborted, 3u);
   EXPECT_TRUE(session_->Ended());
+}
+
+// The chips of a round have ended and their records wait for another program's lock on the
+// records' file (up to 30 s): Stop and the window's close (Abort) end the wait at once, and
+// the passes are not recorded.
+TEST_F(ProductionSessionTest, StopAndCloseEndAWaitForTheRecordsLock) {
+  for (const bool stop : {true, false}) {
+    const std::filesystem::path file = dir_.path() / (stop ? "stop.db" : "close.db");
+    std::string error;
+    const std::unique_ptr<SqlRecordStore> records =
+        SqlRecordStore::Open(RecordTarget{RecordTarget::Kind::kSqlite, file.string(), ""}, error);
+    ASSERT_TRUE(records) << error;
+    ASSERT_TRUE(records->BeginJob(job_->Identity(), error)) << error;
+    ProductionSession session(*job_, *records, nullptr, sockets_, window_.Poster());
+    testing::HeldRecords holder(file);
+    auto end = std::make_shared<std::optional<RoundEnd>>();
+    ASSERT_TRUE(session.Start([end](const RoundEnd& e) { *end = e; }));
+    for (const auto& chip : chips_)
+      ASSERT_TRUE(chip->WaitForRunEnd(30s).has_value());
+    const auto asked = std::chrono::steady_clock::now();
+    stop ? session.Stop() : session.Abort();
+    ASSERT_TRUE(window_.RunUntil([&] { return end->has_value(); }, 20s)) << stop;
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s) << stop;
+    EXPECT_EQ((*end)->round_tally.unrecorded, 3u) << stop;
+    EXPECT_TRUE((*end)->store_error.has_value()) << stop;
+    holder.Release();
+  }
 }
 
 // After a round of a numbered job the ledger is asked whether numbers are left: a database's

@@ -55,13 +55,17 @@ TEST(NumberLife, EveryStateAndEvent) {
 TEST(NumberLife, ANumberThatMayBeInAChipIsNeverGivenAgain) {
   for (const Event event : kEvents) {
     const std::optional<State> after = NextNumberState(State::kWritten, event);
-    if (event != Event::kGiveBack) EXPECT_NE(after, State::kFree) << static_cast<int>(event);
+    if (event != Event::kGiveBack) {
+      EXPECT_NE(after, State::kFree) << static_cast<int>(event);
+    }
     EXPECT_FALSE(NextNumberState(State::kUsed, event)) << static_cast<int>(event);
     EXPECT_FALSE(NextNumberState(State::kVoid, event)) << static_cast<int>(event);
   }
   // Only a reservation takes a free number.
   for (const Event event : kEvents) {
-    if (event != Event::kReserve) EXPECT_FALSE(NextNumberState(State::kFree, event));
+    if (event != Event::kReserve) {
+      EXPECT_FALSE(NextNumberState(State::kFree, event));
+    }
   }
 }
 

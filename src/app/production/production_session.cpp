@@ -50,10 +50,13 @@ void ProductionSession::Stop() {
     return;
   }
   stop_after_round_ = true;
+  // The job ends with this round: a record waiting for another program's lock stops waiting.
+  line_.CancelWaits();
 }
 
 void ProductionSession::Abort() {
   abort_.Request(kStopForClose);
+  line_.CancelWaits();
 }
 
 std::optional<double> ProductionSession::ChipsPerHour() const {

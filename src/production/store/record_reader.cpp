@@ -11,9 +11,6 @@
 namespace velmora {
 namespace {
 
-// serial_ranges.kind of a range whose numbers are the positions of a list's values.
-constexpr std::string_view kListKind = "list";
-
 std::string Text(const SqlField& field) {
   return field.value_or(std::string());
 }
@@ -39,7 +36,7 @@ StoredJob JobOf(const SqlRow& row) {
   job.end = Text(row[12]);
   // A range with a step of its own; anything else counts one by one.
   if (row[13] && IntegerOf(row[13]) > 0) job.serial_step = IntegerOf(row[13]);
-  job.serial_list = row[14] == std::string(kListKind);
+  job.serial_list = row[14] == std::string(kListRangeKind);
   return job;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "production/store/sql_connection.h"
 
 namespace velmora {
+
+// A range's kind, as serial_ranges.kind keeps it: counted numbers, or the values of a list.
+inline constexpr std::string_view kCountedRangeKind = "number";
+inline constexpr std::string_view kListRangeKind = "list";
 
 // The layout of the records' tables that this program writes.
 inline constexpr std::int64_t kRecordSchemaVersion = 2;

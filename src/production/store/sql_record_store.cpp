@@ -20,9 +20,6 @@ using Dialect = SqlConnection::Dialect;
 // second is the session's id.
 constexpr std::int64_t kSessionLockKey = 1447382093;
 
-constexpr std::string_view kNumberKind = "number";
-constexpr std::string_view kListKind = "list";
-
 std::int64_t Stored(std::uint64_t number) {
   return static_cast<std::int64_t>(number);
 }
@@ -243,7 +240,7 @@ SerialLedger::Outcome SqlRecordStore::OpenRange(const SerialRule& rule, std::str
   const std::lock_guard lock(mutex_);
   try {
     SqlTransaction transaction(*connection_);
-    const std::string_view kind = rule.IsList() ? kListKind : kNumberKind;
+    const std::string_view kind = rule.IsList() ? kListRangeKind : kCountedRangeKind;
     if (!rule.IsList() && !rule.start) {
       const bool known =
           !connection_->Run("SELECT name FROM serial_ranges WHERE name = $1", {rule.name}).empty();
@@ -291,7 +288,7 @@ std::optional<StoredRange> SqlRecordStore::ReadRange(const std::string& name) {
   if (rows.empty()) return std::nullopt;
   const SqlRow& row = rows.front();
   StoredRange range;
-  range.list = row[0] == std::string(kListKind);
+  range.list = row[0] == std::string(kListRangeKind);
   range.first = IntegerOf(row[1]);
   range.step = IntegerOf(row[2]);
   range.list_sha256 = row[3];
