@@ -1,11 +1,14 @@
 // Three stations (velmora-cli produce processes) of four sockets each, one job name, one
-// database: five rounds with failures aimed at some chips, one station killed in the middle
-// of a round and started again. Every number read back from a programmed chip is its own, the
-// passed chips' numbers run without a gap from the job's first, every chip that ended has its
-// row, and the report agrees with the chips.
+// database: five rounds with failures aimed at some chips, one station killed in its third
+// round and started again, the kill placed before its chips got their numbers' block, after it,
+// or after their finish while their records wait for a lock. Every number read back from a
+// programmed chip is its own, no number is on two chips, the numbers run without a gap from the
+// job's first but for the void ones (exactly the killed chips' numbers, when they may carry
+// them), every chip that ended has its row, and the report agrees with the chips.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -29,11 +32,24 @@ using namespace std::chrono_literals;
 constexpr int kStations = 3;
 constexpr int kSockets = 4;
 constexpr int kRounds = 5;
-constexpr std::uint32_t kSerialAt = 0x07F0;  // beyond the 1 KiB image: the image grows to it
+constexpr std::uint32_t kSerialAt = 0x07F0;  // block 15 of 32, blank in the image
+constexpr std::uint32_t kNumbersBlock = kSerialAt / 128;
 constexpr std::int64_t kFirst = 1000;
 constexpr int kKilled = 1;  // the station killed in its third round
 
 enum class Kind { kSqlite, kPostgres };
+
+// Where in its third round the killed station dies.
+enum class Kill {
+  kBeforeTheNumber,  // its chips have their numbers reserved, not written
+  kAfterTheNumber,   // its chips have taken the block that holds their number
+  kAfterTheFinish,   // its chips passed; their records wait for another program's lock
+};
+
+struct Param {
+  Kind kind;
+  Kill kill;
+};
 
 // Every run of every chip of a fixture, as the chips ended them.
 class RunCollector {
@@ -53,6 +69,14 @@ class RunCollector {
   std::vector<sim::RunReport> Stop() {
     threads_.clear();
     return runs_;
+  }
+  // How many of the chips' runs numbered `number` have finished.
+  std::size_t Finished(std::uint32_t number) {
+    const std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(runs_.begin(), runs_.end(), [&](const sim::RunReport& run) {
+          return run.number == number && run.end == sim::RunEnd::kFinished;
+        }));
   }
 
  private:
@@ -77,10 +101,10 @@ sim::SimOptions Failing(std::uint32_t run, void (*fault)(sim::FaultPlan&)) {
   return options;
 }
 
-class StationsTest : public ::testing::TestWithParam<Kind> {
+class StationsTest : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
-    if (GetParam() == Kind::kPostgres) {
+    if (GetParam().kind == Kind::kPostgres) {
       std::string error;
       server_ = support::PostgresServer::Start(error);
       ASSERT_TRUE(server_) << error;
@@ -89,7 +113,8 @@ class StationsTest : public ::testing::TestWithParam<Kind> {
     } else {
       db_ = "sqlite:" + (dir_.path() / "records.db").string();
     }
-    image_ = support::TestImage(1024);
+    image_ = support::TestImage(4096);
+    std::fill_n(image_.begin() + kSerialAt, 4, 0xFF);
     // Failures in the first rounds only: each failed chip's number goes to a later chip.
     const std::vector<std::vector<sim::SimOptions>> chips = {
         {{}, Failing(2, [](sim::FaultPlan& p) { p.erase_bad_status = true; }), {}, {}},
@@ -136,9 +161,49 @@ class StationsTest : public ::testing::TestWithParam<Kind> {
     return false;
   }
 
+  std::vector<std::unique_ptr<RunCollector>> collectors_;
+
   std::vector<SqlRow> Query(const std::string& statement) const {
-    if (GetParam() == Kind::kPostgres) return PostgresConnection(db_).Run(statement);
+    if (GetParam().kind == Kind::kPostgres) return PostgresConnection(db_).Run(statement);
     return SqliteConnection(db_.substr(7), SqliteConnection::Mode::kReadOnly).Run(statement);
+  }
+
+  std::unique_ptr<SqlConnection> Writer() const {
+    if (GetParam().kind == Kind::kPostgres) return std::make_unique<PostgresConnection>(db_);
+    return std::make_unique<SqliteConnection>(db_.substr(7), SqliteConnection::Mode::kCreate);
+  }
+
+  // Waits until every chip of `station` has finished its `run`-th run.
+  bool WaitForFinish(int station, std::uint32_t run) {
+    for (int tries = 0; tries < 3000; ++tries) {
+      if (collectors_[station]->Finished(run) == kSockets) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  // Kills `station` in its third round at the moment the case names; another program holds the
+  // records' write lock meanwhile, when the kill comes after the finish.
+  void KillInThirdRound(BackgroundProcess& station) {
+    std::unique_ptr<SqlConnection> holder;
+    switch (GetParam().kill) {
+      case Kill::kBeforeTheNumber:
+        ASSERT_TRUE(WaitForRun(kKilled, 3, 2));
+        break;
+      case Kill::kAfterTheNumber:
+        ASSERT_TRUE(WaitForRun(kKilled, 3, kNumbersBlock + 4));
+        break;
+      case Kill::kAfterTheFinish:
+        ASSERT_TRUE(WaitForRun(kKilled, 3, kNumbersBlock + 4));
+        holder = Writer();
+        holder->Begin(SqlConnection::Durability::kFlushed);
+        if (GetParam().kind == Kind::kPostgres)
+          holder->Run("LOCK TABLE chips IN ACCESS EXCLUSIVE MODE");
+        ASSERT_TRUE(WaitForFinish(kKilled, 3));
+        break;
+    }
+    station.Signal(SIGKILL);
+    EXPECT_TRUE(station.Wait(10s).killed);
   }
 
   TempDir dir_;
@@ -149,19 +214,15 @@ class StationsTest : public ::testing::TestWithParam<Kind> {
 };
 
 TEST_P(StationsTest, NumbersAreNeverGivenTwiceAndPassedOnesHaveNoGaps) {
-  std::vector<std::unique_ptr<RunCollector>> collectors;
   for (ChipFixture& fixture : fixtures_)
-    collectors.push_back(std::make_unique<RunCollector>(fixture.Chips()));
+    collectors_.push_back(std::make_unique<RunCollector>(fixture.Chips()));
 
   // 1. Three stations at once; one is killed in the middle of its third round, then started
   // again for the rounds it had left.
   std::vector<std::unique_ptr<BackgroundProcess>> stations;
   for (int s = 0; s < kStations; ++s)
     stations.push_back(StartStation(s, kRounds));
-  ASSERT_TRUE(WaitForRun(kKilled, 3, 2));
-  stations[kKilled]->Signal(SIGKILL);
-  const ProcessResult killed = stations[kKilled]->Wait(10s);
-  EXPECT_TRUE(killed.killed);
+  KillInThirdRound(*stations[kKilled]);
   for (const auto& chip : fixtures_[kKilled].Chips())
     ASSERT_TRUE(chip->WaitUntilHostAway(5s));
   stations[kKilled] = StartStation(kKilled, kRounds - 3);
@@ -175,7 +236,7 @@ TEST_P(StationsTest, NumbersAreNeverGivenTwiceAndPassedOnesHaveNoGaps) {
 
   // 2. The numbers in the chips that were programmed to their end: each its own.
   std::multiset<std::int64_t> programmed;
-  for (auto& collector : collectors) {
+  for (auto& collector : collectors_) {
     for (const sim::RunReport& run : collector->Stop()) {
       if (run.end == sim::RunEnd::kFinished) programmed.insert(NumberIn(run.image));
     }
@@ -183,30 +244,51 @@ TEST_P(StationsTest, NumbersAreNeverGivenTwiceAndPassedOnesHaveNoGaps) {
   EXPECT_EQ(std::set<std::int64_t>(programmed.begin(), programmed.end()).size(), programmed.size())
       << "a number went into two chips";
 
-  // 3. The passed chips' numbers: the programmed ones, and from the first without a gap.
+  // 3. The passed chips' numbers are programmed ones; the numbers run from the first without
+  // a gap but for the void ones, which are exactly the killed chips' numbers when those chips
+  // took their number's block.
   std::vector<std::int64_t> passed;
   for (const SqlRow& row :
        Query("SELECT serial_number FROM chips WHERE result = 'pass' ORDER BY serial_number"))
     passed.push_back(IntegerOf(row[0]));
   ASSERT_FALSE(passed.empty());
-  for (std::size_t i = 0; i < passed.size(); ++i)
-    EXPECT_EQ(passed[i], kFirst + static_cast<std::int64_t>(i));
   for (const std::int64_t number : passed)
     EXPECT_EQ(programmed.count(number), 1u) << number;
-  for (const SqlRow& row : Query("SELECT number, state FROM serial_numbers WHERE state <> 'used'"))
-    ADD_FAILURE() << "number " << *row[0] << " is " << *row[1] << ", not used by a later chip";
+  std::map<std::string, std::vector<std::int64_t>> by_state;
+  for (const SqlRow& row : Query("SELECT state, number FROM serial_numbers ORDER BY number"))
+    by_state[*row[0]].push_back(IntegerOf(row[1]));
+  EXPECT_EQ(by_state["used"], passed);
+  EXPECT_TRUE(by_state["reserved"].empty() && by_state["written"].empty())
+      << "a number still held after every station ended";
+  const std::size_t voids = GetParam().kill == Kill::kBeforeTheNumber ? 0 : kSockets;
+  EXPECT_EQ(by_state["void"].size(), voids);
+  std::vector<std::int64_t> all;
+  for (const auto& [state, numbers] : by_state)
+    all.insert(all.end(), numbers.begin(), numbers.end());
+  std::sort(all.begin(), all.end());
+  for (std::size_t i = 0; i < all.size(); ++i)
+    EXPECT_EQ(all[i], kFirst + static_cast<std::int64_t>(i));
 
   // 4. A row for every chip that ended: five rounds of four, less the killed round's chips.
   const std::vector<SqlRow> rows = Query(
       "SELECT j.station, COUNT(*) FROM chips c JOIN jobs j ON j.id = c.job GROUP BY j.station");
   ASSERT_EQ(rows.size(), 1u) << "the stations share the host's name";
   EXPECT_EQ(IntegerOf(rows[0][1]), kStations * kRounds * kSockets - kSockets);
+  for (const std::int64_t number : by_state["void"]) {
+    EXPECT_TRUE(
+        Query("SELECT 1 FROM chips WHERE serial_number = " + std::to_string(number)).empty())
+        << "void " << number << " has a row";
+  }
 
   // 5. The report counts the same chips and the same numbers.
   const ProcessResult report = RunProcess(
       {VELMORA_CLI_PATH, "report", "--db", db_, "--job", "board-a", "--chips", "--format", "json"});
   ASSERT_EQ(report.exit_code, 0) << report.err;
   const nlohmann::json jobs = nlohmann::json::parse(report.out);
+  std::size_t reported_voids = 0;
+  for (const nlohmann::json& job : jobs)
+    reported_voids = std::max(reported_voids, job["void_numbers"].size());
+  EXPECT_EQ(reported_voids, voids);
   EXPECT_EQ(jobs.size(), 4u) << "three stations, one started twice";
   std::vector<std::int64_t> reported;
   int chips = 0;
@@ -222,10 +304,21 @@ TEST_P(StationsTest, NumbersAreNeverGivenTwiceAndPassedOnesHaveNoGaps) {
   EXPECT_EQ(chips, kStations * kRounds * kSockets - kSockets);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, StationsTest, ::testing::Values(Kind::kSqlite, Kind::kPostgres),
-                         [](const auto& info) {
-                           return info.param == Kind::kSqlite ? "SQLite" : "PostgreSQL";
-                         });
+std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
+  static constexpr std::string_view kKills[] = {"BeforeTheNumber", "AfterTheNumber",
+                                                "AfterTheFinish"};
+  return std::string(info.param.kind == Kind::kSqlite ? "SQLite" : "PostgreSQL") +
+         std::string(kKills[static_cast<int>(info.param.kill)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, StationsTest,
+                         ::testing::Values(Param{Kind::kSqlite, Kill::kBeforeTheNumber},
+                                           Param{Kind::kSqlite, Kill::kAfterTheNumber},
+                                           Param{Kind::kSqlite, Kill::kAfterTheFinish},
+                                           Param{Kind::kPostgres, Kill::kBeforeTheNumber},
+                                           Param{Kind::kPostgres, Kill::kAfterTheNumber},
+                                           Param{Kind::kPostgres, Kill::kAfterTheFinish}),
+                         CaseName);
 
 }  // namespace
 }  // namespace velmora::testing

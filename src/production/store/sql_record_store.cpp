@@ -56,14 +56,34 @@ std::optional<std::int64_t> OptionalInteger(const SqlField& field) {
   return IntegerOf(field);
 }
 
-// What a number that a gone holder leaves in `to` keeps as the reason.
-SqlValue GoneReason(NumberState to) {
-  return TextOrNull(to == NumberState::kVoid, std::string(VoidReason(NumberEvent::kHolderGone)));
-}
-
 // Who holds a number in `to`: a free one nobody.
 std::string HolderIn(NumberState to) {
   return to == NumberState::kFree ? "NULL" : "holder";
+}
+
+// `text` as an SQL string literal.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text)
+    quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// What a holder found gone leaves of its reserved and written numbers, as one SET clause
+// written from the life of a number (its texts are the program's own, not the user's).
+std::string HolderGoneChange() {
+  std::string state = "state = CASE state";
+  std::string holder = "holder = CASE state";
+  std::string reason = "void_reason = CASE state";
+  for (const NumberState from : {NumberState::kReserved, NumberState::kWritten}) {
+    const NumberState to = *NextNumberState(from, NumberEvent::kHolderGone);
+    const std::string when = " WHEN " + Quoted(State(from)) + " THEN ";
+    state += when + Quoted(State(to));
+    holder += when + HolderIn(to);
+    reason += when + (to == NumberState::kVoid ? Quoted(VoidReason(NumberEvent::kHolderGone))
+                                               : std::string("NULL"));
+  }
+  return state + " END, " + holder + " END, " + reason + " END";
 }
 
 std::string Now() {
@@ -364,18 +384,15 @@ std::int64_t SqlRecordStore::LastStored() const {
 // they had written go void (their chips may carry them).
 void SqlRecordStore::GiveBackAbandoned() {
   if (connection_->Kind() == Dialect::kPostgres) {
-    // The lock of a session lives exactly as long as its connection: a statement a state looks
-    // at every holder at once.
-    for (const NumberState from : {NumberState::kReserved, NumberState::kWritten}) {
-      const NumberState to = *NextNumberState(from, NumberEvent::kHolderGone);
-      connection_->Run(
-          "UPDATE serial_numbers SET state = $4, holder = " + HolderIn(to) +
-              ", void_reason = $5 WHERE range_name = $1 AND state = $6 AND holder <> $2 AND "
-              "holder NOT IN (SELECT objid::bigint FROM pg_locks WHERE locktype = 'advisory' "
-              "AND granted AND objsubid = 2 AND classid = $3::bigint::oid AND database = "
-              "(SELECT oid FROM pg_database WHERE datname = current_database()))",
-          {range_->name, session_, kSessionLockKey, State(to), GoneReason(to), State(from)});
-    }
+    // The lock of a session lives exactly as long as its connection: one statement looks at
+    // every holder at once.
+    connection_->Run(
+        "UPDATE serial_numbers SET " + HolderGoneChange() +
+            " WHERE range_name = $1 AND state IN ('reserved', 'written') AND holder <> $2 AND "
+            "holder NOT IN (SELECT objid::bigint FROM pg_locks WHERE locktype = 'advisory' "
+            "AND granted AND objsubid = 2 AND classid = $3::bigint::oid AND database = "
+            "(SELECT oid FROM pg_database WHERE datname = current_database()))",
+        {range_->name, session_, kSessionLockKey});
     return;
   }
   const std::vector<SqlRow> holders = connection_->Run(
@@ -390,12 +407,9 @@ void SqlRecordStore::GiveBackAbandoned() {
 
 // Every number that `holder` reserved or wrote, as when the holder is gone.
 void SqlRecordStore::GiveUpHolder(std::int64_t holder) {
-  for (const NumberState from : {NumberState::kReserved, NumberState::kWritten}) {
-    const NumberState to = *NextNumberState(from, NumberEvent::kHolderGone);
-    connection_->Run("UPDATE serial_numbers SET state = $2, holder = " + HolderIn(to) +
-                         ", void_reason = $3 WHERE holder = $1 AND state = $4",
-                     {holder, State(to), GoneReason(to), State(from)});
-  }
+  connection_->Run("UPDATE serial_numbers SET " + HolderGoneChange() +
+                       " WHERE holder = $1 AND state IN ('reserved', 'written')",
+                   {holder});
 }
 
 // A station on this machine that still runs (SQLite). One on another machine cannot be looked
