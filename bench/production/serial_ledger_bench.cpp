@@ -4,7 +4,7 @@
 // gives it back (the run's end). Two figures:
 //   cost    with the sockets' calls back to back (no run between), the database's time per
 //           chip: the wall time over the chips. What a chip costs the line, all sockets counted.
-//   wait    with a run of --run-ms before the record (all sockets starting and ending
+//   wait    with a run of --run-ms around the number's write (all sockets starting and ending
 //           together, as in a round): the time one socket spends in its three calls, the
 //           others' statements it waits behind included; never their runs, since no lock is
 //           held across a run.
@@ -117,21 +117,33 @@ std::unique_ptr<SqlRecordStore> Station(const RecordTarget& target, const std::s
   return store;
 }
 
-// One socket's chips: every eighth fails, so numbers go back and are given again.
+// One socket's chips, each as a chip goes: its number reserved once it answered, written before
+// the block that holds it (a third into the run), its record at the end. Every eighth fails, so
+// numbers go back and are given again.
 void Socket(SqlRecordStore& store, unsigned chips, unsigned run_ms, std::vector<Nanos>& costs,
             bool& failed) {
+  const auto run = [](unsigned ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  };
   for (unsigned chip = 0; chip < chips; ++chip) {
     std::uint64_t number = 0;
     std::string error;
-    const Clock::time_point start = Clock::now();
-    if (store.Reserve("COM1", chip + 1, number, error) != SerialLedger::Outcome::kOk ||
-        !store.MarkWritten(number, error)) {
-      std::printf("  reserve or write failed: %s\n", error.c_str());
+    Clock::time_point start = Clock::now();
+    if (store.Reserve("COM1", chip + 1, number, error) != SerialLedger::Outcome::kOk) {
+      std::printf("  reserve failed: %s\n", error.c_str());
       failed = true;
       return;
     }
-    const Clock::time_point reserved = Clock::now();
-    if (run_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(run_ms));
+    Nanos cost = Clock::now() - start;
+    run(run_ms / 3);
+    start = Clock::now();
+    if (!store.MarkWritten(number, error)) {
+      std::printf("  write failed: %s\n", error.c_str());
+      failed = true;
+      return;
+    }
+    cost += Clock::now() - start;
+    run(run_ms - run_ms / 3);
     ChipRecord record;
     record.port = "COM1";
     record.round = chip + 1;
@@ -139,13 +151,13 @@ void Socket(SqlRecordStore& store, unsigned chips, unsigned run_ms, std::vector<
     record.reserved_number = number;
     record.serial_number = number;
     record.serial = std::to_string(number);
-    const Clock::time_point ended = Clock::now();
+    start = Clock::now();
     if (!store.RecordChip(record, error)) {
       std::printf("  record failed: %s\n", error.c_str());
       failed = true;
       return;
     }
-    costs.push_back((reserved - start) + (Clock::now() - ended));
+    costs.push_back(cost + (Clock::now() - start));
   }
 }
 

@@ -157,6 +157,14 @@ std::string PostgresConnection::Why(const std::exception& failure) const {
   return why;
 }
 
+std::vector<SqlRow> PostgresConnection::RunAlone(std::string_view statement,
+                                                 std::initializer_list<SqlValue> params,
+                                                 Durability durability) {
+  if (transaction_ || durability != Durability::kFlushed)
+    return SqlConnection::RunAlone(statement, params, durability);
+  return Run(statement, params);
+}
+
 void PostgresConnection::Begin(Durability durability) {
   try {
     if (canceller_.Cancelled() && !session_limited_) {

@@ -27,6 +27,9 @@ class PostgresConnection : public SqlConnection {
   void Begin(Durability durability) override;
   void Commit() override;
   void Rollback() noexcept override;
+  // A flushed one runs on its own: every commit of the session waits for the disk.
+  std::vector<SqlRow> RunAlone(std::string_view statement, std::initializer_list<SqlValue> params,
+                               Durability durability) override;
   void Cancel() noexcept override { canceller_.Cancel(); }
 
  private:

@@ -4,6 +4,15 @@
 
 namespace velmora {
 
+std::vector<SqlRow> SqlConnection::RunAlone(std::string_view statement,
+                                            std::initializer_list<SqlValue> params,
+                                            Durability durability) {
+  SqlTransaction transaction(*this, durability);
+  std::vector<SqlRow> rows = Run(statement, params);
+  transaction.Commit();
+  return rows;
+}
+
 SqlField SingleValue(const std::vector<SqlRow>& rows) {
   if (rows.empty() || rows.front().empty()) return std::nullopt;
   return rows.front().front();

@@ -45,6 +45,11 @@ class SqlConnection {
   virtual void Begin(Durability durability) = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;
+  // One statement as a transaction of its own, committed with `durability`, outside any other.
+  // A server connection runs it in one exchange, rather than three with a begin and a commit.
+  virtual std::vector<SqlRow> RunAlone(std::string_view statement,
+                                       std::initializer_list<SqlValue> params,
+                                       Durability durability);
   // From any thread (a Stop): from now on the connection waits for nobody. A statement that
   // waits for another connection's lock ends soon with SqlError, and any later such wait ends
   // at once; statements that need no wait still run, so the records of chips that end after

@@ -24,6 +24,12 @@ std::int64_t Stored(std::uint64_t number) {
   return static_cast<std::int64_t>(number);
 }
 
+// How often a station looks for the numbers of stations that have died: at its first
+// reservation, then at most this often. The look reads every session's lock in PostgreSQL, which
+// costs the server more than the reservation itself, while a dead station's numbers may wait a
+// moment longer to be given back (or made void): none of them can reach a chip meanwhile.
+constexpr std::chrono::seconds kLookForGoneStations{1};
+
 // NULL for none.
 SqlValue NumberOrNull(const std::optional<std::uint64_t>& number) {
   SqlValue value;
@@ -200,43 +206,65 @@ void SqlRecordStore::SettleSerial(const ChipRecord& chip) {
 
 // Moves this station's `number` out of `from` as `event` does to it; false when the number is
 // not in that state for this station, or the event cannot happen to it.
-bool SqlRecordStore::Move(std::uint64_t number, NumberState from, NumberEvent event) {
+bool SqlRecordStore::Move(std::uint64_t number, NumberState from, NumberEvent event, Alone alone) {
   const std::optional<NumberState> to = NextNumberState(from, event);
   if (!to) return false;
-  return !connection_
-              ->Run("UPDATE serial_numbers SET state = $4, holder = " + HolderIn(*to) +
-                        ", void_reason = $5 WHERE range_name = $1 AND number = $2 AND "
-                        "holder = $3 AND state = $6 RETURNING number",
-                    {range_->name, Stored(number), session_, State(*to),
-                     TextOrNull(*to == NumberState::kVoid, std::string(VoidReason(event))),
-                     State(from)})
-              .empty();
+  const std::string statement = "UPDATE serial_numbers SET state = $4, holder = " + HolderIn(*to) +
+                                ", void_reason = $5 WHERE range_name = $1 AND number = $2 AND "
+                                "holder = $3 AND state = $6 RETURNING number";
+  const std::initializer_list<SqlValue> params = {
+      range_->name,
+      Stored(number),
+      session_,
+      State(*to),
+      TextOrNull(*to == NumberState::kVoid, std::string(VoidReason(event))),
+      State(from)};
+  if (alone == Alone::kYes)
+    return !connection_->RunAlone(statement, params, SqlConnection::Durability::kFlushed).empty();
+  return !connection_->Run(statement, params).empty();
 }
 
 bool SqlRecordStore::MarkWritten(std::uint64_t number, std::string& error) {
+  error = writes_.Write(
+      number, [this](const std::vector<std::uint64_t>& numbers) { return WriteNumbers(numbers); });
+  return error.empty();
+}
+
+// `numbers`, reserved here, recorded as written in one commit that is on the disk before this
+// returns: a station that dies after it leaves them written, and so void, never free. Of each,
+// why it was not written ("" when it was).
+std::map<std::uint64_t, std::string> SqlRecordStore::WriteNumbers(
+    const std::vector<std::uint64_t>& numbers) {
+  std::map<std::uint64_t, std::string> outcomes;
   const std::lock_guard lock(mutex_);
   try {
-    // On the disk before the block goes: a station that dies after this leaves the number
-    // written, and so void, never free.
-    SqlTransaction transaction(*connection_);
-    if (!Move(number, NumberState::kReserved, NumberEvent::kWrite)) {
-      error = "serial number " + std::to_string(number) + " is no longer reserved for this station";
-      return false;
+    std::string list;  // the program's own integers
+    for (const std::uint64_t number : numbers) {
+      list += (list.empty() ? "" : ", ") + std::to_string(Stored(number));
+      outcomes[number] =
+          "serial number " + std::to_string(number) + " is no longer reserved for this station";
     }
-    transaction.Commit();
-    return true;
+    const std::vector<SqlRow> written = connection_->RunAlone(
+        "UPDATE serial_numbers SET state = $3 WHERE range_name = $1 AND holder = $2 AND "
+        "state = $4 AND number IN (" +
+            list + ") RETURNING number",
+        {range_->name, session_,
+         State(*NextNumberState(NumberState::kReserved, NumberEvent::kWrite)),
+         State(NumberState::kReserved)},
+        SqlConnection::Durability::kFlushed);
+    for (const SqlRow& row : written)
+      outcomes[static_cast<std::uint64_t>(IntegerOf(row[0]))].clear();
   } catch (const SqlError& e) {
-    error = e.what();
-    return false;
+    for (auto& [number, why] : outcomes)
+      why = e.what();
   }
+  return outcomes;
 }
 
 void SqlRecordStore::VoidUnrecorded(std::uint64_t number) {
   const std::lock_guard lock(mutex_);
   try {
-    SqlTransaction transaction(*connection_);
-    (void)Move(number, NumberState::kWritten, NumberEvent::kUnrecorded);
-    transaction.Commit();
+    (void)Move(number, NumberState::kWritten, NumberEvent::kUnrecorded, Alone::kYes);
   } catch (const SqlError&) {
     // The number stays written by this station: it goes void once the station is found gone.
   }
@@ -330,10 +358,13 @@ SerialLedger::Outcome SqlRecordStore::Reserve(const std::string& port, std::uint
     // there before the number reaches a chip. Lost with a crash of the database, it was never
     // written into a chip.
     SqlTransaction transaction(*connection_, SqlConnection::Durability::kLazy);
-    GiveBackAbandoned();
+    const auto now = std::chrono::steady_clock::now();
+    const bool look = now >= next_look_for_gone_;
+    if (look) GiveBackAbandoned();
     std::optional<std::uint64_t> taken = TakeGivenBack(port, round);
     if (!taken) taken = TakeNew(port, round);
     transaction.Commit();  // also what went back from dead stations
+    if (look) next_look_for_gone_ = now + kLookForGoneStations;
     if (!taken) return Outcome::kUsedUp;
     number = *taken;
     return Outcome::kOk;
@@ -361,6 +392,18 @@ std::optional<std::uint64_t> SqlRecordStore::TakeGivenBack(const std::string& po
 // The range's next new number. Its row stays locked until the commit, so that stations count
 // one after another; the transaction is short and does not wait for the disk.
 std::optional<std::uint64_t> SqlRecordStore::TakeNew(const std::string& port, std::uint32_t round) {
+  if (connection_->Kind() == Dialect::kPostgres) {
+    // The count and the number's row in one exchange with the server.
+    const SqlField taken = SingleValue(connection_->Run(
+        "WITH counted AS (UPDATE serial_ranges SET next_number = next_number + $2 "
+        "WHERE name = $1 AND next_number <= $3 RETURNING next_number - $2 AS number) "
+        "INSERT INTO serial_numbers (range_name, number, state, holder, port, round) "
+        "SELECT $1::text, number, 'reserved', $4::bigint, $5::text, $6::bigint FROM counted "
+        "RETURNING number",
+        {range_->name, Stored(range_->step), LastStored(), session_, port, std::int64_t{round}}));
+    if (!taken) return std::nullopt;
+    return static_cast<std::uint64_t>(IntegerOf(taken));
+  }
   const SqlField taken = SingleValue(
       connection_->Run("UPDATE serial_ranges SET next_number = next_number + $2 "
                        "WHERE name = $1 AND next_number <= $3 RETURNING next_number - $2",

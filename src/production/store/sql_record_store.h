@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "production/number_life.h"
 #include "production/serial_ledger.h"
 #include "production/serial_range.h"
+#include "production/store/grouped_writes.h"
 #include "production/store/record_store.h"
 #include "production/store/record_target.h"
 #include "production/store/sql_connection.h"
@@ -52,13 +55,18 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
 
   void OpenSession();
   [[nodiscard]] std::optional<StoredRange> ReadRange(const std::string& name);
+  [[nodiscard]] std::map<std::uint64_t, std::string> WriteNumbers(
+      const std::vector<std::uint64_t>& numbers);
   void GiveBackAbandoned();
   void GiveUpHolder(std::int64_t holder);
   [[nodiscard]] static bool ProcessAlive(const SqlRow& session);
   [[nodiscard]] std::optional<std::uint64_t> TakeGivenBack(const std::string& port,
                                                            std::uint32_t round);
   [[nodiscard]] std::optional<std::uint64_t> TakeNew(const std::string& port, std::uint32_t round);
-  [[nodiscard]] bool Move(std::uint64_t number, NumberState from, NumberEvent event);
+  // Whether a change is a transaction of its own, or part of the one open.
+  enum class Alone { kNo, kYes };
+  [[nodiscard]] bool Move(std::uint64_t number, NumberState from, NumberEvent event,
+                          Alone alone = Alone::kNo);
   [[nodiscard]] std::int64_t LastStored() const;
   void SettleSerial(const ChipRecord& chip);
 
@@ -67,6 +75,9 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
   std::int64_t session_ = 0;
   std::int64_t job_ = 0;
   std::optional<SerialRule> range_;  // of the job, once opened
+  GroupedWrites writes_;             // the numbers' writes, several sockets' in one commit
+  // When the next reservation looks for the numbers of stations that have died.
+  std::chrono::steady_clock::time_point next_look_for_gone_{};
 };
 
 }  // namespace velmora
