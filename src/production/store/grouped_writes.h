@@ -25,6 +25,11 @@ class GroupedWrites {
   // `number` written, together with any that other threads ask meanwhile, by whichever of
   // them comes to write first; "" when it was, else why not. From any thread.
   [[nodiscard]] std::string Write(std::uint64_t number, const WriteAll& write_all);
+  // Numbers asked and not yet taken by a write.
+  [[nodiscard]] std::size_t Queued() {
+    const std::lock_guard lock(mutex_);
+    return waiting_.size();
+  }
 
  private:
   std::mutex mutex_;
