@@ -142,8 +142,8 @@ double ThreadCpuSeconds() {
 }
 
 // One round through the window's Start. `start_ms`: how long Start held the window's thread
-// (for a job's first round: the image loaded, the records opened); `stall_ms`: the longest
-// stall while the round ran.
+// (the image is loaded and the records opened off it); `stall_ms`: the longest stall while
+// the job began and the round ran.
 // `cpu_share`: the processor time of the window's thread over the round's wall time.
 bool RunWindowRound(qt::ProductionWindow& window, StallProbe& probe, double& start_ms,
                     double& stall_ms, double& cpu_share) {
@@ -159,6 +159,14 @@ bool RunWindowRound(qt::ProductionWindow& window, StallProbe& probe, double& sta
   window.OnStart();
   start_ms = static_cast<double>(start.nsecsElapsed()) / 1e6;
   probe.Start();
+  // A job's first Start begins the job off the window's thread; its round starts once it has.
+  QElapsedTimer begun;
+  begun.start();
+  while (!window.RoundRunning() && begun.elapsed() < 60 * 1000) {
+    QEventLoop pause;
+    QTimer::singleShot(2, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
   if (!window.RoundRunning()) return false;
   limit.start(10 * 60 * 1000);
   until_round_ends.exec();
