@@ -83,6 +83,14 @@ class CrashWindowTest : public ::testing::TestWithParam<Kind> {
     return std::make_unique<SqliteConnection>(db_.substr(7), SqliteConnection::Mode::kCreate);
   }
 
+  // Another program's connection holding the records' write lock until it goes.
+  std::unique_ptr<SqlConnection> HoldWriteLock() const {
+    std::unique_ptr<SqlConnection> holder = Connect();
+    holder->Begin(SqlConnection::Durability::kFlushed);
+    if (GetParam() == Kind::kPostgres) holder->Run("LOCK TABLE chips IN ACCESS EXCLUSIVE MODE");
+    return holder;
+  }
+
   // PostgreSQL ends a killed station's session a moment after its connection closes.
   void WaitUntilNoOtherSession() {
     if (GetParam() != Kind::kPostgres) return;
@@ -133,9 +141,7 @@ TEST_P(CrashWindowTest, AStationKilledWhileItsRecordWaitsForALock) {
   BackgroundProcess station(Station(), dir_.path());
   ASSERT_TRUE(PastTheNumbersBlock());
   // Another program holds the write lock while the chip finishes: the record waits.
-  std::unique_ptr<SqlConnection> holder = Connect();
-  holder->Begin(SqlConnection::Durability::kFlushed);
-  if (GetParam() == Kind::kPostgres) holder->Run("LOCK TABLE chips IN ACCESS EXCLUSIVE MODE");
+  std::unique_ptr<SqlConnection> holder = HoldWriteLock();
   EXPECT_EQ(NumberInChip(), kFirst);
   station.Signal(SIGKILL);
   EXPECT_TRUE(station.Wait(10s).killed);
@@ -151,9 +157,7 @@ TEST_P(CrashWindowTest, AStationKilledWhileItsRecordWaitsForALock) {
 TEST_P(CrashWindowTest, CtrlCEndsAWaitForALock) {
   BackgroundProcess station(Station(), dir_.path());
   ASSERT_TRUE(PastTheNumbersBlock());
-  std::unique_ptr<SqlConnection> holder = Connect();
-  holder->Begin(SqlConnection::Durability::kFlushed);
-  if (GetParam() == Kind::kPostgres) holder->Run("LOCK TABLE chips IN ACCESS EXCLUSIVE MODE");
+  std::unique_ptr<SqlConnection> holder = HoldWriteLock();
   EXPECT_EQ(NumberInChip(), kFirst);
   const auto interrupted = std::chrono::steady_clock::now();
   station.Signal(SIGINT);

@@ -9,53 +9,31 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <thread>
 
 #include "production/store/postgres_connection.h"
 #include "production/store/sqlite_connection.h"
-#include "support/postgres_server.h"
-#include "support/temp_dir.h"
+#include "production/test_database.h"
 
 namespace velmora {
 namespace {
 
 using Outcome = SerialLedger::Outcome;
 
-// One database of either kind, made for one test case.
-class Database {
+// One database of either kind, made for one test case, and stores over it.
+class Database : public testing::TestDatabase {
  public:
-  explicit Database(RecordTarget::Kind kind) : kind_(kind) {
-    if (kind == RecordTarget::Kind::kSqlite) {
-      location_ = (dir_.path() / "records.db").string();
-      return;
-    }
-    std::string error;
-    server_ = support::PostgresServer::Start(error);
-    if (!server_) throw std::runtime_error(error);
-    if (!server_->CreateDatabase("records", error)) throw std::runtime_error(error);
-    location_ = server_->ConnectionString("records");
-  }
+  using TestDatabase::TestDatabase;
 
-  [[nodiscard]] RecordTarget Target() const { return {kind_, location_, location_}; }
-  // A connection of the test's own, to read what the store wrote.
-  [[nodiscard]] std::unique_ptr<SqlConnection> Connect() const {
-    if (kind_ == RecordTarget::Kind::kSqlite)
-      return std::make_unique<SqliteConnection>(location_, SqliteConnection::Mode::kCreate);
-    return std::make_unique<PostgresConnection>(location_);
-  }
+  [[nodiscard]] RecordTarget Target() const { return {Kind(), Location(), Location()}; }
   [[nodiscard]] std::unique_ptr<SqlRecordStore> Open() const {
     std::string error;
     std::unique_ptr<SqlRecordStore> store = SqlRecordStore::Open(Target(), error);
     EXPECT_TRUE(store) << error;
     return store;
   }
-
- private:
-  RecordTarget::Kind kind_;
-  testing::TempDir dir_;
-  std::unique_ptr<support::PostgresServer> server_;
-  std::string location_;
 };
 
 JobIdentity SomeJob() {
@@ -144,6 +122,25 @@ std::vector<std::int64_t> PassedNumbers(const Database& db) {
            "SELECT serial_number FROM chips WHERE result = 'pass' ORDER BY serial_number"))
     numbers.push_back(IntegerOf(row[0]));
   return numbers;
+}
+
+// Runs `steps` in another process, with a station of its own on the range of Counting("board-a",
+// 1), which then dies without a word (no destructor runs: its connection just ends). True when
+// the steps succeeded.
+bool InAStationThatDies(const Database& db,
+                        const std::function<bool(SqlRecordStore&, std::string&)>& steps) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    std::string error;
+    std::unique_ptr<SqlRecordStore> store = SqlRecordStore::Open(db.Target(), error);
+    const bool done = store && store->OpenRange(Counting("board-a", 1), error) == Outcome::kOk &&
+                      steps(*store, error);
+    std::fflush(nullptr);
+    _exit(done ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class SqlRecordStoreTest : public ::testing::TestWithParam<RecordTarget::Kind> {
@@ -315,22 +312,11 @@ TEST_P(SqlRecordStoreTest, ALiveStationKeepsItsNumbersFromAnother) {
 TEST_P(SqlRecordStoreTest, ADeadStationsNumbersGoBackAtTheNextReservation) {
   ASSERT_TRUE(Station(db_, Counting("board-a", 1)));
   // Another process reserves two numbers and dies without a word.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::string error;
-    std::unique_ptr<SqlRecordStore> store = SqlRecordStore::Open(db_.Target(), error);
+  ASSERT_TRUE(InAStationThatDies(db_, [](SqlRecordStore& store, std::string& error) {
     std::uint64_t number = 0;
-    const bool reserved = store &&
-                          store->OpenRange(Counting("board-a", 1), error) == Outcome::kOk &&
-                          store->Reserve("COM1", 1, number, error) == Outcome::kOk &&
-                          store->Reserve("COM2", 1, number, error) == Outcome::kOk;
-    std::fflush(nullptr);
-    _exit(reserved ? 0 : 1);  // no destructor runs: the connection just ends
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return store.Reserve("COM1", 1, number, error) == Outcome::kOk &&
+           store.Reserve("COM2", 1, number, error) == Outcome::kOk;
+  }));
   const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 1));
   ASSERT_TRUE(store);
   // PostgreSQL notices the closed connection a moment later: the lock goes with the session.
@@ -442,22 +428,13 @@ TEST_P(SqlRecordStoreTest, AJobsEndGivesUpWhatItsStationStillHolds) {
 // A station that dies holding a number its chip may carry: the number is never given again.
 TEST_P(SqlRecordStoreTest, ADeadStationsWrittenNumbersGoVoid) {
   ASSERT_TRUE(Station(db_, Counting("board-a", 1)));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::string error;
-    std::unique_ptr<SqlRecordStore> store = SqlRecordStore::Open(db_.Target(), error);
+  ASSERT_TRUE(InAStationThatDies(db_, [](SqlRecordStore& store, std::string& error) {
     std::uint64_t first = 0;
     std::uint64_t second = 0;
-    const bool done = store && store->OpenRange(Counting("board-a", 1), error) == Outcome::kOk &&
-                      store->Reserve("COM1", 1, first, error) == Outcome::kOk &&
-                      store->Reserve("COM2", 1, second, error) == Outcome::kOk &&
-                      store->MarkWritten(second, error);
-    _exit(done ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return store.Reserve("COM1", 1, first, error) == Outcome::kOk &&
+           store.Reserve("COM2", 1, second, error) == Outcome::kOk &&
+           store.MarkWritten(second, error);
+  }));
   const std::unique_ptr<SqlRecordStore> store = Station(db_, Counting("board-a", 1));
   ASSERT_TRUE(store);
   std::set<std::uint64_t> given;
