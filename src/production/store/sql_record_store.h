@@ -19,7 +19,8 @@
 namespace velmora {
 
 // Records in a database (SQLite or PostgreSQL): a row per job and one per chip, each chip's row
-// committed when the chip ends, and the ranges of serial numbers beside them. One connection,
+// committed when the chip ends (sql_record_store.cpp), and the ranges of serial numbers beside
+// them (sql_serial_ledger.cpp). One connection,
 // shared by the sockets' threads one statement group at a time; no lock is held while a chip
 // runs.
 //
@@ -51,6 +52,10 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
   Outcome AnyLeft(std::string& error) override;
 
  private:
+  // The first key of the PostgreSQL advisory locks that stand for the sessions ("VELM"); the
+  // second is the session's id.
+  static constexpr std::int64_t kSessionLockKey = 1447382093;
+
   explicit SqlRecordStore(std::unique_ptr<SqlConnection> connection);
 
   void OpenSession();
