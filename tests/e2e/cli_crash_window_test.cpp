@@ -195,6 +195,22 @@ TEST_P(PostgresCrashWindowTest, AConnectionEndedBetweenTheNumbersBlockAndTheFini
   NextChipGetsAnotherNumber();
 }
 
+// The server stopped while the round runs, after the chip took its number's block, and started
+// again: the chip passed, its record was lost with the server, and the number is never given
+// again.
+TEST_P(PostgresCrashWindowTest, AServerStoppedAndStartedMidRound) {
+  BackgroundProcess station(Station(), dir_.path());
+  ASSERT_TRUE(PastTheNumbersBlock());
+  server_->Stop();
+  EXPECT_EQ(NumberInChip(), kFirst);
+  const ProcessResult ended = station.Wait(60s);
+  EXPECT_EQ(ended.exit_code, 1) << ended.err;
+  EXPECT_NE(ended.out.find("passed, NOT recorded"), std::string::npos) << ended.out;
+  std::string error;
+  ASSERT_TRUE(server_->StartAgain(error)) << error;
+  NextChipGetsAnotherNumber();
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, PostgresCrashWindowTest, ::testing::Values(Kind::kPostgres),
                          [](const auto&) { return "PostgreSQL"; });
 

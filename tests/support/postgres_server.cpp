@@ -1,5 +1,6 @@
 #include "support/postgres_server.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <libpq-fe.h>
 #include <pwd.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -92,8 +92,7 @@ std::unique_ptr<PostgresServer> PostgresServer::Start(std::string& error, bool d
   return server;
 }
 
-bool PostgresServer::Launch(const std::filesystem::path& bin, bool durable,
-                            std::string& error) {
+bool PostgresServer::Launch(const std::filesystem::path& bin, bool durable, std::string& error) {
   const std::optional<Account> account = ServerAccount();
   if (!account) {
     error = "there is no user 'nobody' to run the server as";
@@ -113,15 +112,35 @@ bool PostgresServer::Launch(const std::filesystem::path& bin, bool durable,
     error = "initdb failed (see " + log.string() + ")";
     return false;
   }
-  pid_ = Spawn({(bin / "postgres").string(), "-D", data.string(), "-k", folder.string(), "-p",
-                kPort, "-c", "listen_addresses=", "-c", "max_connections=60", "-c",
-                std::string("fsync=") + (durable ? "on" : "off")},
-               *account, log);
+  bin_ = bin;
+  durable_ = durable;
+  return Serve(error);
+}
+
+bool PostgresServer::Serve(std::string& error) {
+  const std::optional<Account> account = ServerAccount();
+  if (!account) {
+    error = "there is no user 'nobody' to run the server as";
+    return false;
+  }
+  const std::filesystem::path& folder = folder_.path();
+  pid_ = Spawn({(bin_ / "postgres").string(), "-D", (folder / "data").string(), "-k",
+                folder.string(), "-p", kPort, "-c", "listen_addresses=", "-c", "max_connections=60",
+                "-c", std::string("fsync=") + (durable_ ? "on" : "off")},
+               *account, folder / "server.log");
   if (pid_ < 0) {
     error = "the server could not be started";
     return false;
   }
   return AwaitReady(error);
+}
+
+bool PostgresServer::StartAgain(std::string& error) {
+  if (pid_ > 0) {
+    error = "the server runs";
+    return false;
+  }
+  return Serve(error);
 }
 
 bool PostgresServer::AwaitReady(std::string& error) const {
@@ -131,7 +150,8 @@ bool PostgresServer::AwaitReady(std::string& error) const {
     if (PQping(conninfo.c_str()) == PQPING_OK) return true;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      error = "the server ended at its start (see " + (folder_.path() / "server.log").string() + ")";
+      error =
+          "the server ended at its start (see " + (folder_.path() / "server.log").string() + ")";
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -141,6 +161,10 @@ bool PostgresServer::AwaitReady(std::string& error) const {
 }
 
 PostgresServer::~PostgresServer() {
+  Stop();
+}
+
+void PostgresServer::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGINT);  // a fast shutdown: the sessions are ended, nothing is kept
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -153,6 +177,7 @@ PostgresServer::~PostgresServer() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  pid_ = -1;
 }
 
 std::string PostgresServer::ConnectionString(const std::string& database) const {
@@ -163,9 +188,8 @@ std::string PostgresServer::ConnectionString(const std::string& database) const 
 bool PostgresServer::CreateDatabase(const std::string& name, std::string& error) const {
   PGconn* connection = PQconnectdb(ConnectionString("postgres").c_str());
   const std::string statement = "CREATE DATABASE \"" + name + "\"";
-  PGresult* result = PQstatus(connection) == CONNECTION_OK
-                         ? PQexec(connection, statement.c_str())
-                         : nullptr;
+  PGresult* result =
+      PQstatus(connection) == CONNECTION_OK ? PQexec(connection, statement.c_str()) : nullptr;
   const bool made = result && PQresultStatus(result) == PGRES_COMMAND_OK;
   if (!made) error = PQerrorMessage(connection);
   PQclear(result);

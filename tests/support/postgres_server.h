@@ -30,13 +30,22 @@ class PostgresServer {
   // Makes a new, empty database; false, with why in `error`, when it could not.
   [[nodiscard]] bool CreateDatabase(const std::string& name, std::string& error) const;
 
+  // Stops the server at once (a fast shutdown: its sessions end, what was committed stays).
+  void Stop();
+  // Starts the stopped server again on the same data; false, with why, when it does not.
+  [[nodiscard]] bool StartAgain(std::string& error);
+
  private:
   PostgresServer() = default;
   [[nodiscard]] bool Launch(const std::filesystem::path& bin, bool durable, std::string& error);
+  // Runs the server on the data made; false, with why, when it does not accept connections.
+  [[nodiscard]] bool Serve(std::string& error);
   [[nodiscard]] bool AwaitReady(std::string& error) const;
 
   ScratchFolder folder_{"velmora-pg-"};
   pid_t pid_ = -1;
+  std::filesystem::path bin_;
+  bool durable_ = false;
 };
 
 }  // namespace velmora::support
