@@ -68,6 +68,8 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
   [[nodiscard]] std::optional<std::uint64_t> TakeGivenBack(const std::string& port,
                                                            std::uint32_t round);
   [[nodiscard]] std::optional<std::uint64_t> TakeNew(const std::string& port, std::uint32_t round);
+  [[nodiscard]] std::optional<std::uint64_t> TakeOnServer(const std::string& port,
+                                                          std::uint32_t round);
   // Whether a change is a transaction of its own, or part of the one open.
   enum class Alone { kNo, kYes };
   [[nodiscard]] bool Move(std::uint64_t number, NumberState from, NumberEvent event,

@@ -175,8 +175,12 @@ SerialLedger::Outcome SqlRecordStore::Reserve(const std::string& port, std::uint
     const auto now = std::chrono::steady_clock::now();
     const bool look = now >= next_look_for_gone_;
     if (look) GiveBackAbandoned();
-    std::optional<std::uint64_t> taken = TakeGivenBack(port, round);
-    if (!taken) taken = TakeNew(port, round);
+    std::optional<std::uint64_t> taken;
+    if (connection_->Kind() == Dialect::kPostgres) {
+      taken = TakeOnServer(port, round);
+    } else if (!(taken = TakeGivenBack(port, round))) {
+      taken = TakeNew(port, round);
+    }
     transaction.Commit();  // also what went back from dead stations
     if (look) next_look_for_gone_ = now + kLookForGoneStations;
     if (!taken) return Outcome::kUsedUp;
@@ -203,21 +207,30 @@ std::optional<std::uint64_t> SqlRecordStore::TakeGivenBack(const std::string& po
   return static_cast<std::uint64_t>(IntegerOf(taken));
 }
 
+// TakeGivenBack, else TakeNew, in one exchange with a PostgreSQL server: the lowest number
+// given back, else the range's next one counted and its row made.
+std::optional<std::uint64_t> SqlRecordStore::TakeOnServer(const std::string& port,
+                                                          std::uint32_t round) {
+  const SqlField taken = SingleValue(connection_->Run(
+      "WITH given AS (UPDATE serial_numbers SET state = 'reserved', holder = $2, port = $4, "
+      "round = $5, void_reason = NULL WHERE range_name = $1 AND state = 'free' AND number = ("
+      "SELECT number FROM serial_numbers WHERE range_name = $1 AND state = 'free' "
+      "AND number <= $3 ORDER BY number LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING number), "
+      "counted AS (UPDATE serial_ranges SET next_number = next_number + $6 "
+      "WHERE name = $1 AND next_number <= $3 AND NOT EXISTS (SELECT 1 FROM given) "
+      "RETURNING next_number - $6 AS number), "
+      "made AS (INSERT INTO serial_numbers (range_name, number, state, holder, port, round) "
+      "SELECT $1::text, number, 'reserved', $2::bigint, $4::text, $5::bigint FROM counted "
+      "RETURNING number) "
+      "SELECT number FROM given UNION ALL SELECT number FROM made",
+      {range_->name, session_, LastStored(), port, std::int64_t{round}, Stored(range_->step)}));
+  if (!taken) return std::nullopt;
+  return static_cast<std::uint64_t>(IntegerOf(taken));
+}
+
 // The range's next new number. Its row stays locked until the commit, so that stations count
 // one after another; the transaction is short and does not wait for the disk.
 std::optional<std::uint64_t> SqlRecordStore::TakeNew(const std::string& port, std::uint32_t round) {
-  if (connection_->Kind() == Dialect::kPostgres) {
-    // The count and the number's row in one exchange with the server.
-    const SqlField taken = SingleValue(connection_->Run(
-        "WITH counted AS (UPDATE serial_ranges SET next_number = next_number + $2 "
-        "WHERE name = $1 AND next_number <= $3 RETURNING next_number - $2 AS number) "
-        "INSERT INTO serial_numbers (range_name, number, state, holder, port, round) "
-        "SELECT $1::text, number, 'reserved', $4::bigint, $5::text, $6::bigint FROM counted "
-        "RETURNING number",
-        {range_->name, Stored(range_->step), LastStored(), session_, port, std::int64_t{round}}));
-    if (!taken) return std::nullopt;
-    return static_cast<std::uint64_t>(IntegerOf(taken));
-  }
   const SqlField taken = SingleValue(
       connection_->Run("UPDATE serial_ranges SET next_number = next_number + $2 "
                        "WHERE name = $1 AND next_number <= $3 RETURNING next_number - $2",
