@@ -57,7 +57,7 @@ std::unique_ptr<PostgresSession> Start(const std::string& conninfo) {
 // The parameters as libpq takes them: texts, or no pointer for NULL.
 class TextParameters {
  public:
-  explicit TextParameters(std::initializer_list<SqlValue> params) {
+  explicit TextParameters(std::span<const SqlValue> params) {
     texts_.reserve(params.size());
     for (const SqlValue& value : params)
       texts_.push_back(Text(value));
@@ -118,7 +118,7 @@ PostgresConnection::~PostgresConnection() {
 }
 
 std::vector<SqlRow> PostgresConnection::Run(std::string_view statement,
-                                            std::initializer_list<SqlValue> params) {
+                                            std::span<const SqlValue> params) {
   const TextParameters texts(params);
   const auto run = [&](pqxx::transaction_base& transaction) {
     // Marked first: a Cancel that comes after the check for one still finds it running.
@@ -158,7 +158,7 @@ std::string PostgresConnection::Why(const std::exception& failure) const {
 }
 
 std::vector<SqlRow> PostgresConnection::RunAlone(std::string_view statement,
-                                                 std::initializer_list<SqlValue> params,
+                                                 std::span<const SqlValue> params,
                                                  Durability durability) {
   if (transaction_ || durability != Durability::kFlushed)
     return SqlConnection::RunAlone(statement, params, durability);

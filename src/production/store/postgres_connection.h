@@ -22,14 +22,15 @@ class PostgresConnection : public SqlConnection {
   ~PostgresConnection() override;
 
   [[nodiscard]] Dialect Kind() const override { return Dialect::kPostgres; }
-  std::vector<SqlRow> Run(std::string_view statement,
-                          std::initializer_list<SqlValue> params = {}) override;
+  std::vector<SqlRow> Run(std::string_view statement, std::span<const SqlValue> params) override;
   void Begin(Durability durability) override;
   void Commit() override;
   void Rollback() noexcept override;
   // A flushed one runs on its own: every commit of the session waits for the disk.
-  std::vector<SqlRow> RunAlone(std::string_view statement, std::initializer_list<SqlValue> params,
+  std::vector<SqlRow> RunAlone(std::string_view statement, std::span<const SqlValue> params,
                                Durability durability) override;
+  using SqlConnection::Run;
+  using SqlConnection::RunAlone;
   void Cancel() noexcept override { canceller_.Cancel(); }
 
  private:

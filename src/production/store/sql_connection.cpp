@@ -5,7 +5,7 @@
 namespace velmora {
 
 std::vector<SqlRow> SqlConnection::RunAlone(std::string_view statement,
-                                            std::initializer_list<SqlValue> params,
+                                            std::span<const SqlValue> params,
                                             Durability durability) {
   SqlTransaction transaction(*this, durability);
   std::vector<SqlRow> rows = Run(statement, params);

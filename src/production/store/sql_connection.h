@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,8 +39,10 @@ class SqlConnection {
 
   [[nodiscard]] virtual Dialect Kind() const = 0;
   // Runs one statement and returns its rows; throws SqlError.
-  virtual std::vector<SqlRow> Run(std::string_view statement,
-                                  std::initializer_list<SqlValue> params = {}) = 0;
+  virtual std::vector<SqlRow> Run(std::string_view statement, std::span<const SqlValue> params) = 0;
+  std::vector<SqlRow> Run(std::string_view statement, std::initializer_list<SqlValue> params = {}) {
+    return Run(statement, std::span(params.begin(), params.size()));
+  }
   // A transaction that writes. SQLite takes its write lock at once, so that two stations never
   // both hold a read lock and then wait for each other to give it up.
   virtual void Begin(Durability durability) = 0;
@@ -47,9 +50,12 @@ class SqlConnection {
   virtual void Rollback() noexcept = 0;
   // One statement as a transaction of its own, committed with `durability`, outside any other.
   // A server connection runs it in one exchange, rather than three with a begin and a commit.
-  virtual std::vector<SqlRow> RunAlone(std::string_view statement,
-                                       std::initializer_list<SqlValue> params,
+  virtual std::vector<SqlRow> RunAlone(std::string_view statement, std::span<const SqlValue> params,
                                        Durability durability);
+  std::vector<SqlRow> RunAlone(std::string_view statement, std::initializer_list<SqlValue> params,
+                               Durability durability) {
+    return RunAlone(statement, std::span(params.begin(), params.size()), durability);
+  }
   // From any thread (a Stop): from now on the connection waits for nobody. A statement that
   // waits for another connection's lock ends soon with SqlError, and any later such wait ends
   // at once; statements that need no wait still run, so the records of chips that end after

@@ -87,22 +87,42 @@ bool SqlRecordStore::BeginJob(const JobIdentity& job, std::string& error) {
 bool SqlRecordStore::RecordChip(const ChipRecord& chip, std::string& error) {
   const std::lock_guard lock(mutex_);
   try {
+    const bool server = connection_->Kind() == Dialect::kPostgres;
+    const SqlStatement row = ChipRow(chip);
+    const std::optional<SqlStatement> settle = chip.reserved_number && range_
+                                                   ? Settlement(chip, server ? kChipColumns + 1 : 1)
+                                                   : std::nullopt;
+    if (server) {
+      // The row and its number's change in one statement: one exchange with the server, and
+      // one commit, which waits for the disk.
+      std::vector<SqlValue> params = row.params;
+      if (settle) params.insert(params.end(), settle->params.begin(), settle->params.end());
+      connection_->RunAlone(
+          settle ? "WITH settled AS (" + settle->text + ") " + row.text : row.text, params,
+          SqlConnection::Durability::kFlushed);
+      return true;
+    }
     SqlTransaction transaction(*connection_);
-    connection_->Run(
-        "INSERT INTO chips (job, port, device, round, serial_number, serial, image_sum, result, "
-        "step, error, started, ended, duration_s) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
-        {job_, chip.port, chip.device, std::int64_t{chip.round}, NumberOrNull(chip.serial_number),
-         TextOrNull(chip.serial_number.has_value(), chip.serial), std::int64_t{chip.image_sum},
-         std::string(ResultName(chip.result)), chip.step, chip.ErrorText(),
-         IsoUtcMillis(chip.start), IsoUtcMillis(chip.end), chip.duration_s});
-    if (chip.reserved_number && range_) SettleSerial(chip);
+    connection_->Run(row.text, row.params);
+    if (settle) connection_->Run(settle->text, settle->params);
     transaction.Commit();
     return true;
   } catch (const SqlError& e) {
     error = e.what();
     return false;
   }
+}
+
+// The chip's row, its parameters numbered from 1.
+SqlStatement SqlRecordStore::ChipRow(const ChipRecord& chip) const {
+  return {
+      "INSERT INTO chips (job, port, device, round, serial_number, serial, image_sum, result, "
+      "step, error, started, ended, duration_s) "
+      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
+      {job_, chip.port, chip.device, std::int64_t{chip.round}, NumberOrNull(chip.serial_number),
+       TextOrNull(chip.serial_number.has_value(), chip.serial), std::int64_t{chip.image_sum},
+       std::string(ResultName(chip.result)), chip.step, chip.ErrorText(), IsoUtcMillis(chip.start),
+       IsoUtcMillis(chip.end), chip.duration_s}};
 }
 
 void SqlRecordStore::EndJob() {

@@ -15,6 +15,7 @@
 #include "production/store/record_store.h"
 #include "production/store/record_target.h"
 #include "production/store/sql_connection.h"
+#include "production/store/sql_values.h"
 
 namespace velmora {
 
@@ -70,12 +71,14 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
   [[nodiscard]] std::optional<std::uint64_t> TakeNew(const std::string& port, std::uint32_t round);
   [[nodiscard]] std::optional<std::uint64_t> TakeOnServer(const std::string& port,
                                                           std::uint32_t round);
-  // Whether a change is a transaction of its own, or part of the one open.
-  enum class Alone { kNo, kYes };
-  [[nodiscard]] bool Move(std::uint64_t number, NumberState from, NumberEvent event,
-                          Alone alone = Alone::kNo);
   [[nodiscard]] std::int64_t LastStored() const;
-  void SettleSerial(const ChipRecord& chip);
+  // The columns of a chip's row.
+  static constexpr int kChipColumns = 13;
+  [[nodiscard]] SqlStatement ChipRow(const ChipRecord& chip) const;
+  [[nodiscard]] std::optional<SqlStatement> Settlement(const ChipRecord& chip, int first) const;
+  [[nodiscard]] std::optional<SqlStatement> MoveStatement(std::uint64_t number, NumberState from,
+                                                          NumberEvent event, int first) const;
+  [[nodiscard]] bool MoveAlone(std::uint64_t number, NumberState from, NumberEvent event);
 
   std::unique_ptr<SqlConnection> connection_;
   std::mutex mutex_;  // one statement group at a time

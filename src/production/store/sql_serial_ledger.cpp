@@ -22,34 +22,39 @@ constexpr std::chrono::seconds kLookForGoneStations{1};
 
 }  // namespace
 
-// The chip's record decides its number's fate in the same write: used by a pass, void when its
-// chip may run with it, free otherwise (number_life.h).
-void SqlRecordStore::SettleSerial(const ChipRecord& chip) {
+// The change that the chip's record makes to its number, in the same write: used by a pass,
+// void when its chip may run with it, free otherwise (number_life.h). Its parameters are
+// numbered from `first`.
+std::optional<SqlStatement> SqlRecordStore::Settlement(const ChipRecord& chip, int first) const {
   const NumberState from = chip.serial_number ? NumberState::kWritten : NumberState::kReserved;
   const NumberEvent event = RecordEvent(chip.result, chip.step == kStepFinish);
-  // A number that this station no longer holds was given up when the station was thought gone
-  // (void if it had been written, free if it never reached a chip): the row still goes in.
-  (void)Move(*chip.reserved_number, from, event);
+  return MoveStatement(*chip.reserved_number, from, event, first);
 }
 
-// Moves this station's `number` out of `from` as `event` does to it; false when the number is
-// not in that state for this station, or the event cannot happen to it.
-bool SqlRecordStore::Move(std::uint64_t number, NumberState from, NumberEvent event, Alone alone) {
+// The statement that moves this station's `number` out of `from` as `event` does to it; none
+// when the event cannot happen to a number in that state. It changes no row when the number is
+// not in that state for this station: one it no longer holds was given up when the station was
+// thought gone (void if it had been written, free if it never reached a chip).
+std::optional<SqlStatement> SqlRecordStore::MoveStatement(std::uint64_t number, NumberState from,
+                                                          NumberEvent event, int first) const {
   const std::optional<NumberState> to = NextNumberState(from, event);
-  if (!to) return false;
-  const std::string statement = "UPDATE serial_numbers SET state = $4, holder = " + HolderIn(*to) +
-                                ", void_reason = $5 WHERE range_name = $1 AND number = $2 AND "
-                                "holder = $3 AND state = $6 RETURNING number";
-  const std::initializer_list<SqlValue> params = {
-      range_->name,
-      Stored(number),
-      session_,
-      State(*to),
-      TextOrNull(*to == NumberState::kVoid, std::string(VoidReason(event))),
-      State(from)};
-  if (alone == Alone::kYes)
-    return !connection_->RunAlone(statement, params, SqlConnection::Durability::kFlushed).empty();
-  return !connection_->Run(statement, params).empty();
+  if (!to) return std::nullopt;
+  const auto at = [first](int n) { return "$" + std::to_string(first + n - 1); };
+  return SqlStatement{
+      "UPDATE serial_numbers SET state = " + at(4) + ", holder = " + HolderIn(*to) +
+          ", void_reason = " + at(5) + " WHERE range_name = " + at(1) + " AND number = " + at(2) +
+          " AND holder = " + at(3) + " AND state = " + at(6) + " RETURNING number",
+      {range_->name, Stored(number), session_, State(*to),
+       TextOrNull(*to == NumberState::kVoid, std::string(VoidReason(event))), State(from)}};
+}
+
+// Moves this station's `number` out of `from` as `event` does to it, in a transaction of its
+// own; false when it did not (see MoveStatement).
+bool SqlRecordStore::MoveAlone(std::uint64_t number, NumberState from, NumberEvent event) {
+  const std::optional<SqlStatement> move = MoveStatement(number, from, event, 1);
+  return move &&
+         !connection_->RunAlone(move->text, move->params, SqlConnection::Durability::kFlushed)
+              .empty();
 }
 
 bool SqlRecordStore::MarkWritten(std::uint64_t number, std::string& error) {
@@ -92,7 +97,7 @@ std::map<std::uint64_t, std::string> SqlRecordStore::WriteNumbers(
 void SqlRecordStore::VoidUnrecorded(std::uint64_t number) {
   const std::lock_guard lock(mutex_);
   try {
-    (void)Move(number, NumberState::kWritten, NumberEvent::kUnrecorded, Alone::kYes);
+    (void)MoveAlone(number, NumberState::kWritten, NumberEvent::kUnrecorded);
   } catch (const SqlError&) {
     // The number stays written by this station: it goes void once the station is found gone.
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "production/store/sql_connection.h"
 
@@ -11,6 +12,12 @@ namespace velmora {
 
 // Values as the records' statements bind and read them, and the few words where the two
 // databases' statements differ.
+
+// A statement with its parameters.
+struct SqlStatement {
+  std::string text;
+  std::vector<SqlValue> params;
+};
 
 // A number as a row holds it (a signed 64-bit integer; ranges end below its largest).
 [[nodiscard]] std::int64_t Stored(std::uint64_t number);

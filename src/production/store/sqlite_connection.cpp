@@ -105,7 +105,7 @@ void SqliteConnection::UseWriteAheadLog(const std::string& utf8_path) {
 }
 
 std::vector<SqlRow> SqliteConnection::Run(std::string_view statement,
-                                          std::initializer_list<SqlValue> params) {
+                                          std::span<const SqlValue> params) {
   try {
     SQLite::Statement query(database_, SqliteParameters(statement));
     int index = 1;

@@ -24,8 +24,8 @@ class SqliteConnection : public SqlConnection {
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
   [[nodiscard]] Dialect Kind() const override { return Dialect::kSqlite; }
-  std::vector<SqlRow> Run(std::string_view statement,
-                          std::initializer_list<SqlValue> params = {}) override;
+  std::vector<SqlRow> Run(std::string_view statement, std::span<const SqlValue> params) override;
+  using SqlConnection::Run;
   void Begin(Durability durability) override;
   void Commit() override;
   void Rollback() noexcept override;
