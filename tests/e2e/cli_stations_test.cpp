@@ -260,7 +260,14 @@ TEST_P(StationsTest, NumbersAreNeverGivenTwiceAndPassedOnesHaveNoGaps) {
   EXPECT_EQ(by_state["used"], passed);
   EXPECT_TRUE(by_state["reserved"].empty() && by_state["written"].empty())
       << "a number still held after every station ended";
-  const std::size_t voids = GetParam().kill == Kill::kBeforeTheNumber ? 0 : kSockets;
+  // A chip of the killed round quicker than the others may have been recorded before the kill
+  // (its job's last round is its third, the restarted job's its second).
+  const std::int64_t killed_recorded =
+      IntegerOf(SingleValue(Query("SELECT COUNT(*) FROM chips WHERE round = 3 AND job IN "
+                                  "(SELECT job FROM chips GROUP BY job HAVING MAX(round) = 3)")));
+  const std::size_t voids = GetParam().kill == Kill::kBeforeTheNumber
+                                ? 0
+                                : kSockets - static_cast<std::size_t>(killed_recorded);
   EXPECT_EQ(by_state["void"].size(), voids);
   std::vector<std::int64_t> all;
   for (const auto& [state, numbers] : by_state)
@@ -269,11 +276,13 @@ TEST_P(StationsTest, NumbersAreNeverGivenTwiceAndPassedOnesHaveNoGaps) {
   for (std::size_t i = 0; i < all.size(); ++i)
     EXPECT_EQ(all[i], kFirst + static_cast<std::int64_t>(i));
 
-  // 4. A row for every chip that ended: five rounds of four, less the killed round's chips.
+  // 4. A row for every chip that ended: five rounds of four, less the killed round's chips
+  // that had none.
+  const std::int64_t ended_chips = kStations * kRounds * kSockets - kSockets + killed_recorded;
   const std::vector<SqlRow> rows = Query(
       "SELECT j.station, COUNT(*) FROM chips c JOIN jobs j ON j.id = c.job GROUP BY j.station");
   ASSERT_EQ(rows.size(), 1u) << "the stations share the host's name";
-  EXPECT_EQ(IntegerOf(rows[0][1]), kStations * kRounds * kSockets - kSockets);
+  EXPECT_EQ(IntegerOf(rows[0][1]), ended_chips);
   for (const std::int64_t number : by_state["void"]) {
     EXPECT_TRUE(
         Query("SELECT 1 FROM chips WHERE serial_number = " + std::to_string(number)).empty())
@@ -301,7 +310,7 @@ TEST_P(StationsTest, NumbersAreNeverGivenTwiceAndPassedOnesHaveNoGaps) {
   }
   std::sort(reported.begin(), reported.end());
   EXPECT_EQ(reported, passed);
-  EXPECT_EQ(chips, kStations * kRounds * kSockets - kSockets);
+  EXPECT_EQ(chips, ended_chips);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
