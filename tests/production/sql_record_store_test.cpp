@@ -491,14 +491,19 @@ TEST_P(SqlRecordStoreTest, AStationKilledWhileItsRecordWaitsLeavesItsNumberVoid)
   ASSERT_TRUE(next);
   std::uint64_t number = Reserved(*next);
   // PostgreSQL notices the killed station's connection a moment later.
-  for (int wait = 0; StateOf(db_, 7000).first != "void" && wait < 50; ++wait) {
+  for (int wait = 0; StateOf(db_, 7000).first == "written" && wait < 50; ++wait) {
     Record(*next, number, ChipResult::kFail);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     number = Reserved(*next);
   }
   EXPECT_NE(number, 7000u);
-  EXPECT_EQ(StateOf(db_, 7000).first, "void");
-  EXPECT_TRUE(db_.Connect()->Run("SELECT 1 FROM chips WHERE serial_number = 7000").empty());
+  // A record that the station had sent before it died waits on the server for the lock and is
+  // committed once it is released (it is one statement there): the chip then has its row and
+  // its number is used. Otherwise the number is void and has no row. Never free.
+  const bool recorded =
+      !db_.Connect()->Run("SELECT 1 FROM chips WHERE serial_number = 7000").empty();
+  if (GetParam() == RecordTarget::Kind::kSqlite) EXPECT_FALSE(recorded);
+  EXPECT_EQ(StateOf(db_, 7000).first, recorded ? "used" : "void");
 }
 
 TEST_P(SqlRecordStoreTest, ARangeKeepsItsFormatAddressAndEnd) {
