@@ -20,6 +20,23 @@ using Dialect = SqlConnection::Dialect;
 // moment longer to be given back (or made void): none of them can reach a chip meanwhile.
 constexpr std::chrono::seconds kLookForGoneStations{1};
 
+// The statement that reserves the lowest number given back ($1 range, $2 holder, $3 the last
+// number, $4 port, $5 round). Stations taking numbers at once in PostgreSQL each take another
+// row rather than wait for one another (SKIP LOCKED).
+std::string TakingGivenBack(const SqlConnection& connection) {
+  return "UPDATE serial_numbers SET state = 'reserved', holder = $2, port = $4, round = $5, "
+         "void_reason = NULL WHERE range_name = $1 AND state = 'free' AND number = ("
+         "SELECT number FROM serial_numbers WHERE range_name = $1 AND state = 'free' "
+         "AND number <= $3 ORDER BY number LIMIT 1" +
+         SkipLocked(connection) + ") RETURNING number";
+}
+
+// A number a statement returned; none when it returned none.
+std::optional<std::uint64_t> NumberOf(const SqlField& taken) {
+  if (!taken) return std::nullopt;
+  return static_cast<std::uint64_t>(IntegerOf(taken));
+}
+
 }  // namespace
 
 // The change that the chip's record makes to its number, in the same write: used by a pass,
@@ -197,40 +214,28 @@ SerialLedger::Outcome SqlRecordStore::Reserve(const std::string& port, std::uint
   }
 }
 
-// The lowest number given back, reserved in one statement. Stations taking numbers at once
-// in PostgreSQL each take another row rather than wait for one another (SKIP LOCKED).
+// The lowest number given back, reserved in one statement.
 std::optional<std::uint64_t> SqlRecordStore::TakeGivenBack(const std::string& port,
                                                            std::uint32_t round) {
-  const SqlField taken = SingleValue(connection_->Run(
-      "UPDATE serial_numbers SET state = 'reserved', holder = $2, port = $4, round = $5, "
-      "void_reason = NULL WHERE range_name = $1 AND state = 'free' AND number = ("
-      "SELECT number FROM serial_numbers WHERE range_name = $1 AND state = 'free' "
-      "AND number <= $3 ORDER BY number LIMIT 1" +
-          SkipLocked(*connection_) + ") RETURNING number",
-      {range_->name, session_, LastStored(), port, std::int64_t{round}}));
-  if (!taken) return std::nullopt;
-  return static_cast<std::uint64_t>(IntegerOf(taken));
+  return NumberOf(SingleValue(
+      connection_->Run(TakingGivenBack(*connection_),
+                       {range_->name, session_, LastStored(), port, std::int64_t{round}})));
 }
 
 // TakeGivenBack, else TakeNew, in one exchange with a PostgreSQL server: the lowest number
 // given back, else the range's next one counted and its row made.
 std::optional<std::uint64_t> SqlRecordStore::TakeOnServer(const std::string& port,
                                                           std::uint32_t round) {
-  const SqlField taken = SingleValue(connection_->Run(
-      "WITH given AS (UPDATE serial_numbers SET state = 'reserved', holder = $2, port = $4, "
-      "round = $5, void_reason = NULL WHERE range_name = $1 AND state = 'free' AND number = ("
-      "SELECT number FROM serial_numbers WHERE range_name = $1 AND state = 'free' "
-      "AND number <= $3 ORDER BY number LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING number), "
-      "counted AS (UPDATE serial_ranges SET next_number = next_number + $6 "
-      "WHERE name = $1 AND next_number <= $3 AND NOT EXISTS (SELECT 1 FROM given) "
-      "RETURNING next_number - $6 AS number), "
-      "made AS (INSERT INTO serial_numbers (range_name, number, state, holder, port, round) "
-      "SELECT $1::text, number, 'reserved', $2::bigint, $4::text, $5::bigint FROM counted "
-      "RETURNING number) "
-      "SELECT number FROM given UNION ALL SELECT number FROM made",
-      {range_->name, session_, LastStored(), port, std::int64_t{round}, Stored(range_->step)}));
-  if (!taken) return std::nullopt;
-  return static_cast<std::uint64_t>(IntegerOf(taken));
+  return NumberOf(SingleValue(connection_->Run(
+      "WITH given AS (" + TakingGivenBack(*connection_) +
+          "), counted AS (UPDATE serial_ranges SET next_number = next_number + $6 "
+          "WHERE name = $1 AND next_number <= $3 AND NOT EXISTS (SELECT 1 FROM given) "
+          "RETURNING next_number - $6 AS number), "
+          "made AS (INSERT INTO serial_numbers (range_name, number, state, holder, port, round) "
+          "SELECT $1::text, number, 'reserved', $2::bigint, $4::text, $5::bigint FROM counted "
+          "RETURNING number) "
+          "SELECT number FROM given UNION ALL SELECT number FROM made",
+      {range_->name, session_, LastStored(), port, std::int64_t{round}, Stored(range_->step)})));
 }
 
 // The range's next new number. Its row stays locked until the commit, so that stations count
