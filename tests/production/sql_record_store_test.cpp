@@ -502,7 +502,9 @@ TEST_P(SqlRecordStoreTest, AStationKilledWhileItsRecordWaitsLeavesItsNumberVoid)
   // its number is used. Otherwise the number is void and has no row. Never free.
   const bool recorded =
       !db_.Connect()->Run("SELECT 1 FROM chips WHERE serial_number = 7000").empty();
-  if (GetParam() == RecordTarget::Kind::kSqlite) EXPECT_FALSE(recorded);
+  if (GetParam() == RecordTarget::Kind::kSqlite) {
+    EXPECT_FALSE(recorded);
+  }
   EXPECT_EQ(StateOf(db_, 7000).first, recorded ? "used" : "void");
 }
 
@@ -537,6 +539,55 @@ TEST(PostgresRecordStore, ALostConnectionIsNotQuietlyMadeAgain) {
   std::uint64_t number = 0;
   EXPECT_EQ(store->Reserve("COM1", 2, number, error), Outcome::kFailed);
   EXPECT_FALSE(error.empty());
+}
+
+// The server processes that hold a station's session (its connections), oldest first.
+std::vector<std::string> SessionBackends(const Database& db) {
+  std::vector<std::string> pids;
+  for (const SqlRow& row :
+       db.Connect()->Run("SELECT l.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                         "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 "
+                         "ORDER BY a.backend_start"))
+    pids.push_back(row[0].value_or(""));
+  return pids;
+}
+
+void Terminate(const Database& db, const std::string& pid) {
+  db.Connect()->Run("SELECT pg_terminate_backend($1::int)", {pid});
+}
+
+// A station's sockets at once share its connections to a server, and open more: its numbers
+// stay its own while any of them lives, and go back only once the last has gone.
+TEST(PostgresRecordStore, AStationsNumbersStayWhileAnyOfItsConnectionsLives) {
+  const Database db(RecordTarget::Kind::kPostgres);
+  const std::unique_ptr<SqlRecordStore> station = Station(db, Counting("board-a", 1));
+  ASSERT_TRUE(station);
+  for (int tries = 0; tries < 100 && SessionBackends(db).size() < 2; ++tries) {
+    std::vector<std::jthread> sockets;
+    for (int socket = 0; socket < 4; ++socket)
+      sockets.emplace_back([&] { Record(*station, Reserved(*station), ChipResult::kFail); });
+  }
+  std::vector<std::string> backends = SessionBackends(db);
+  ASSERT_GE(backends.size(), 2u) << "sockets at once opened no second connection";
+  const std::uint64_t held = Reserved(*station);
+
+  const std::unique_ptr<SqlRecordStore> other = Station(db, Counting("board-a", 1));
+  ASSERT_TRUE(other);
+  Terminate(db, backends.front());  // the connection the station began on
+  for (int wait = 0; wait < 15; ++wait) {
+    EXPECT_NE(Reserved(*other), held);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(StateOf(db, held).first, "reserved");
+
+  for (std::size_t i = 1; i < backends.size(); ++i)
+    Terminate(db, backends[i]);
+  std::uint64_t number = Reserved(*other);
+  for (int wait = 0; number != held && wait < 50; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    number = Reserved(*other);
+  }
+  EXPECT_EQ(number, held) << "given back once the station's last connection went";
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SqlRecordStoreTest,

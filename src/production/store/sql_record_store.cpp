@@ -27,13 +27,17 @@ std::unique_ptr<SqlConnection> Connect(const RecordTarget& target) {
 }  // namespace
 
 SqlRecordStore::SqlRecordStore(std::unique_ptr<SqlConnection> connection)
-    : connection_(std::move(connection)) {}
+    : dialect_(connection->Kind()), lanes_(std::move(connection)) {}
 
 std::unique_ptr<SqlRecordStore> SqlRecordStore::Open(const RecordTarget& target,
                                                      std::string& error) {
   try {
     std::unique_ptr<SqlRecordStore> store = Open(Connect(target), error);
-    if (!store) error = target.shown + ": " + error;
+    if (!store) {
+      error = target.shown + ": " + error;
+    } else if (store->dialect_ == Dialect::kPostgres) {
+      store->AllowServerLanes(target);
+    }
     return store;
   } catch (const SqlError& e) {
     error = target.shown + ": " + e.what();
@@ -45,8 +49,9 @@ std::unique_ptr<SqlRecordStore> SqlRecordStore::Open(std::unique_ptr<SqlConnecti
                                                      std::string& error) {
   std::unique_ptr<SqlRecordStore> store(new SqlRecordStore(std::move(connection)));
   try {
-    PrepareRecordSchema(*store->connection_);
-    store->OpenSession();
+    ConnectionLanes::Lease first = store->lanes_.TakeFirst();
+    PrepareRecordSchema(*first);
+    store->OpenSession(*first);
     return store;
   } catch (const SqlError& e) {
     error = e.what();
@@ -54,24 +59,37 @@ std::unique_ptr<SqlRecordStore> SqlRecordStore::Open(std::unique_ptr<SqlConnecti
   }
 }
 
-void SqlRecordStore::OpenSession() {
+// More connections to the server for the sockets' statements, each taking part in this
+// station's session: the session lives while any of them holds its lock (shared among them).
+void SqlRecordStore::AllowServerLanes(const RecordTarget& target) {
+  lanes_.AllowMore(
+      [target, session = session_] {
+        std::unique_ptr<SqlConnection> lane = Connect(target);
+        lane->Run("SELECT pg_advisory_lock_shared($1, $2)", {kSessionLockKey, session});
+        return lane;
+      },
+      kMostServerConnections);
+}
+
+void SqlRecordStore::OpenSession(SqlConnection& db) {
   const std::string process = ThisProcessToken();
-  if (connection_->Kind() == Dialect::kSqlite && process.empty())
+  if (dialect_ == Dialect::kSqlite && process.empty())
     throw SqlError("this process cannot be told apart from others (/proc cannot be read)");
-  session_ = IntegerOf(SingleValue(connection_->Run(
-      "INSERT INTO sessions (host, process, started, machine) VALUES ($1, $2, $3, $4) "
-      "RETURNING id",
-      {StationName(), process, Now(), MachineIdentity()})));
-  if (connection_->Kind() == Dialect::kPostgres)
-    connection_->Run("SELECT pg_advisory_lock($1, $2)", {kSessionLockKey, session_});
+  session_ = IntegerOf(SingleValue(
+      db.Run("INSERT INTO sessions (host, process, started, machine) VALUES ($1, $2, $3, $4) "
+             "RETURNING id",
+             {StationName(), process, Now(), MachineIdentity()})));
+  if (dialect_ == Dialect::kPostgres)
+    db.Run("SELECT pg_advisory_lock_shared($1, $2)", {kSessionLockKey, session_});
 }
 
 bool SqlRecordStore::BeginJob(const JobIdentity& job, std::string& error) {
-  const std::lock_guard lock(mutex_);
+  ConnectionLanes::Lease lease = lanes_.Take();
+  SqlConnection& db = *lease;
   try {
     const SqlValue range = TextOrNull(range_.has_value(), range_ ? range_->name : "");
     const SqlValue rule = TextOrNull(range_.has_value(), range_ ? range_->Text() : "");
-    job_ = IntegerOf(SingleValue(connection_->Run(
+    job_ = IntegerOf(SingleValue(db.Run(
         "INSERT INTO jobs (station, user_name, part, file, image_size, image_sha256, image_sum, "
         "serial_range, serial_rule, version, started) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) RETURNING id",
@@ -79,15 +97,17 @@ bool SqlRecordStore::BeginJob(const JobIdentity& job, std::string& error) {
          std::int64_t{job.image_sum}, range, rule, job.version, Now()})));
     return true;
   } catch (const SqlError& e) {
+    lease.Failed();
     error = e.what();
     return false;
   }
 }
 
 bool SqlRecordStore::RecordChip(const ChipRecord& chip, std::string& error) {
-  const std::lock_guard lock(mutex_);
+  ConnectionLanes::Lease lease = lanes_.Take();
+  SqlConnection& db = *lease;
   try {
-    const bool server = connection_->Kind() == Dialect::kPostgres;
+    const bool server = dialect_ == Dialect::kPostgres;
     const SqlStatement row = ChipRow(chip);
     const std::optional<SqlStatement> settle = chip.reserved_number && range_
                                                    ? Settlement(chip, server ? kChipColumns + 1 : 1)
@@ -97,17 +117,17 @@ bool SqlRecordStore::RecordChip(const ChipRecord& chip, std::string& error) {
       // one commit, which waits for the disk.
       std::vector<SqlValue> params = row.params;
       if (settle) params.insert(params.end(), settle->params.begin(), settle->params.end());
-      connection_->RunAlone(
-          settle ? "WITH settled AS (" + settle->text + ") " + row.text : row.text, params,
-          SqlConnection::Durability::kFlushed);
+      db.RunAlone(settle ? "WITH settled AS (" + settle->text + ") " + row.text : row.text, params,
+                  SqlConnection::Durability::kFlushed);
       return true;
     }
-    SqlTransaction transaction(*connection_);
-    connection_->Run(row.text, row.params);
-    if (settle) connection_->Run(settle->text, settle->params);
+    SqlTransaction transaction(db);
+    db.Run(row.text, row.params);
+    if (settle) db.Run(settle->text, settle->params);
     transaction.Commit();
     return true;
   } catch (const SqlError& e) {
+    lease.Failed();
     error = e.what();
     return false;
   }
@@ -126,14 +146,16 @@ SqlStatement SqlRecordStore::ChipRow(const ChipRecord& chip) const {
 }
 
 void SqlRecordStore::EndJob() {
-  const std::lock_guard lock(mutex_);
+  ConnectionLanes::Lease lease = lanes_.Take();
+  SqlConnection& db = *lease;
   try {
-    SqlTransaction transaction(*connection_);
-    connection_->Run("UPDATE jobs SET ended = $1 WHERE id = $2", {Now(), job_});
+    SqlTransaction transaction(db);
+    db.Run("UPDATE jobs SET ended = $1 WHERE id = $2", {Now(), job_});
     // What this station still holds has no chip left that will settle it.
-    GiveUpHolder(session_);
+    GiveUpHolder(db, session_);
     transaction.Commit();
   } catch (const SqlError&) {
+    lease.Failed();
     // The chips' rows are what counts; a job without its end reads as one that was cut off,
     // and its numbers go as those of a station gone.
   }

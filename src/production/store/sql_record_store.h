@@ -1,16 +1,17 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "production/number_life.h"
 #include "production/serial_ledger.h"
 #include "production/serial_range.h"
+#include "production/store/connection_lanes.h"
 #include "production/store/grouped_writes.h"
 #include "production/store/record_store.h"
 #include "production/store/record_target.h"
@@ -21,14 +22,15 @@ namespace velmora {
 
 // Records in a database (SQLite or PostgreSQL): a row per job and one per chip, each chip's row
 // committed when the chip ends (sql_record_store.cpp), and the ranges of serial numbers beside
-// them (sql_serial_ledger.cpp). One connection,
-// shared by the sockets' threads one statement group at a time; no lock is held while a chip
-// runs.
+// them (sql_serial_ledger.cpp). The sockets' threads share the station's connections, one
+// statement group at a time on each: one connection to an SQLite file, which writes one
+// transaction at a time anyway, and up to kMostServerConnections to a server. No lock is held
+// while a chip runs.
 //
 // Numbers reserved by this station are tied to its session: in PostgreSQL to a lock that ends
-// with the connection, in SQLite to this process, which another station on the machine can see
-// has ended. Either way, at the next reservation, a dead station's reserved numbers go back to
-// the range and its written ones go void (see number_life.h).
+// with the last of its connections, in SQLite to this process, which another station on the machine
+// can see has ended. Either way, at the next reservation, a dead station's reserved numbers go back
+// to the range and its written ones go void (see number_life.h).
 class SqlRecordStore : public RecordStore, public SerialLedger {
  public:
   // Connects, lays out or upgrades the tables and opens this station's session. None, with
@@ -43,7 +45,7 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
   [[nodiscard]] bool RecordChip(const ChipRecord& chip, std::string& error) override;
   void EndJob() override;
   // Without the store's lock: a socket's thread holds it through the very statement that waits.
-  void CancelWaits() noexcept override { connection_->Cancel(); }
+  void CancelWaits() noexcept override { lanes_.CancelAll(); }
 
   Outcome OpenRange(const SerialRule& rule, std::string& error) override;
   Outcome Reserve(const std::string& port, std::uint32_t round, std::uint64_t& number,
@@ -56,20 +58,28 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
   // The first key of the PostgreSQL advisory locks that stand for the sessions ("VELM"); the
   // second is the session's id.
   static constexpr std::int64_t kSessionLockKey = 1447382093;
+  // A station's connections to a server at most: its sockets' commits then wait for the
+  // server's disk together, which a dozen sockets on one connection would do one by one. Few,
+  // so that a line's stations stay well within the server's connections.
+  static constexpr std::size_t kMostServerConnections = 4;
 
   explicit SqlRecordStore(std::unique_ptr<SqlConnection> connection);
 
-  void OpenSession();
-  [[nodiscard]] std::optional<StoredRange> ReadRange(const std::string& name);
+  void OpenSession(SqlConnection& db);
+  void AllowServerLanes(const RecordTarget& target);
+  [[nodiscard]] std::optional<StoredRange> ReadRange(SqlConnection& db, const std::string& name);
   [[nodiscard]] std::map<std::uint64_t, std::string> WriteNumbers(
       const std::vector<std::uint64_t>& numbers);
-  void GiveBackAbandoned();
-  void GiveUpHolder(std::int64_t holder);
+  void GiveBackAbandoned(SqlConnection& db);
+  void GiveUpHolder(SqlConnection& db, std::int64_t holder);
   [[nodiscard]] static bool ProcessAlive(const SqlRow& session);
-  [[nodiscard]] std::optional<std::uint64_t> TakeGivenBack(const std::string& port,
+  [[nodiscard]] std::optional<std::uint64_t> TakeGivenBack(SqlConnection& db,
+                                                           const std::string& port,
                                                            std::uint32_t round);
-  [[nodiscard]] std::optional<std::uint64_t> TakeNew(const std::string& port, std::uint32_t round);
-  [[nodiscard]] std::optional<std::uint64_t> TakeOnServer(const std::string& port,
+  [[nodiscard]] std::optional<std::uint64_t> TakeNew(SqlConnection& db, const std::string& port,
+                                                     std::uint32_t round);
+  [[nodiscard]] std::optional<std::uint64_t> TakeOnServer(SqlConnection& db,
+                                                          const std::string& port,
                                                           std::uint32_t round);
   [[nodiscard]] std::int64_t LastStored() const;
   // The columns of a chip's row.
@@ -78,16 +88,17 @@ class SqlRecordStore : public RecordStore, public SerialLedger {
   [[nodiscard]] std::optional<SqlStatement> Settlement(const ChipRecord& chip, int first) const;
   [[nodiscard]] std::optional<SqlStatement> MoveStatement(std::uint64_t number, NumberState from,
                                                           NumberEvent event, int first) const;
-  [[nodiscard]] bool MoveAlone(std::uint64_t number, NumberState from, NumberEvent event);
+  [[nodiscard]] bool MoveAlone(SqlConnection& db, std::uint64_t number, NumberState from,
+                               NumberEvent event);
 
-  std::unique_ptr<SqlConnection> connection_;
-  std::mutex mutex_;  // one statement group at a time
+  SqlConnection::Dialect dialect_;
+  ConnectionLanes lanes_;
   std::int64_t session_ = 0;
   std::int64_t job_ = 0;
   std::optional<SerialRule> range_;  // of the job, once opened
   GroupedWrites writes_;             // the numbers' writes, several sockets' in one commit
   // When the next reservation looks for the numbers of stations that have died.
-  std::chrono::steady_clock::time_point next_look_for_gone_{};
+  std::atomic<std::chrono::steady_clock::time_point> next_look_for_gone_{};
 };
 
 }  // namespace velmora

@@ -67,11 +67,11 @@ std::optional<SqlStatement> SqlRecordStore::MoveStatement(std::uint64_t number, 
 
 // Moves this station's `number` out of `from` as `event` does to it, in a transaction of its
 // own; false when it did not (see MoveStatement).
-bool SqlRecordStore::MoveAlone(std::uint64_t number, NumberState from, NumberEvent event) {
+bool SqlRecordStore::MoveAlone(SqlConnection& db, std::uint64_t number, NumberState from,
+                               NumberEvent event) {
   const std::optional<SqlStatement> move = MoveStatement(number, from, event, 1);
   return move &&
-         !connection_->RunAlone(move->text, move->params, SqlConnection::Durability::kFlushed)
-              .empty();
+         !db.RunAlone(move->text, move->params, SqlConnection::Durability::kFlushed).empty();
 }
 
 bool SqlRecordStore::MarkWritten(std::uint64_t number, std::string& error) {
@@ -86,7 +86,8 @@ bool SqlRecordStore::MarkWritten(std::uint64_t number, std::string& error) {
 std::map<std::uint64_t, std::string> SqlRecordStore::WriteNumbers(
     const std::vector<std::uint64_t>& numbers) {
   std::map<std::uint64_t, std::string> outcomes;
-  const std::lock_guard lock(mutex_);
+  ConnectionLanes::Lease lease = lanes_.Take();
+  SqlConnection& db = *lease;
   try {
     std::string list;  // the program's own integers
     for (const std::uint64_t number : numbers) {
@@ -94,7 +95,7 @@ std::map<std::uint64_t, std::string> SqlRecordStore::WriteNumbers(
       outcomes[number] =
           "serial number " + std::to_string(number) + " is no longer reserved for this station";
     }
-    const std::vector<SqlRow> written = connection_->RunAlone(
+    const std::vector<SqlRow> written = db.RunAlone(
         "UPDATE serial_numbers SET state = $3 WHERE range_name = $1 AND holder = $2 AND "
         "state = $4 AND number IN (" +
             list + ") RETURNING number",
@@ -105,6 +106,7 @@ std::map<std::uint64_t, std::string> SqlRecordStore::WriteNumbers(
     for (const SqlRow& row : written)
       outcomes[static_cast<std::uint64_t>(IntegerOf(row[0]))].clear();
   } catch (const SqlError& e) {
+    lease.Failed();
     for (auto& [number, why] : outcomes)
       why = e.what();
   }
@@ -112,22 +114,25 @@ std::map<std::uint64_t, std::string> SqlRecordStore::WriteNumbers(
 }
 
 void SqlRecordStore::VoidUnrecorded(std::uint64_t number) {
-  const std::lock_guard lock(mutex_);
+  ConnectionLanes::Lease lease = lanes_.Take();
+  SqlConnection& db = *lease;
   try {
-    (void)MoveAlone(number, NumberState::kWritten, NumberEvent::kUnrecorded);
+    (void)MoveAlone(db, number, NumberState::kWritten, NumberEvent::kUnrecorded);
   } catch (const SqlError&) {
+    lease.Failed();
     // The number stays written by this station: it goes void once the station is found gone.
   }
 }
 
 SerialLedger::Outcome SqlRecordStore::OpenRange(const SerialRule& rule, std::string& error) {
-  const std::lock_guard lock(mutex_);
+  ConnectionLanes::Lease lease = lanes_.Take();
+  SqlConnection& db = *lease;
   try {
-    SqlTransaction transaction(*connection_);
+    SqlTransaction transaction(db);
     const std::string_view kind = rule.IsList() ? kListRangeKind : kCountedRangeKind;
     if (!rule.IsList() && !rule.start) {
       const bool known =
-          !connection_->Run("SELECT name FROM serial_ranges WHERE name = $1", {rule.name}).empty();
+          !db.Run("SELECT name FROM serial_ranges WHERE name = $1", {rule.name}).empty();
       if (!known) {
         error = "job '" + rule.name + "' is new: --serial-start gives its first number";
         return Outcome::kRefused;
@@ -135,13 +140,13 @@ SerialLedger::Outcome SqlRecordStore::OpenRange(const SerialRule& rule, std::str
     }
     // A new name's range, with its whole rule; two stations naming it at once make one.
     const StoredRange made = RangeOf(rule);
-    connection_->Run(
+    db.Run(
         "INSERT INTO serial_ranges (name, kind, first_number, step, list_sha256, next_number, "
         "format, address, last_number) VALUES ($1, $2, $3, $4, $5, $3, $6, $7, $8) "
         "ON CONFLICT (name) DO NOTHING",
         {rule.name, std::string(kind), made.first, made.step, Optional(made.list_sha256),
          Optional(made.format), Optional(made.address), Optional(made.last)});
-    const std::optional<StoredRange> stored = ReadRange(rule.name);
+    const std::optional<StoredRange> stored = ReadRange(db, rule.name);
     if (!stored) throw SqlError("the range of job '" + rule.name + "' was not made");
     if (std::optional<std::string> differs = RangeDifference(rule, *stored)) {
       error = *differs;
@@ -149,25 +154,25 @@ SerialLedger::Outcome SqlRecordStore::OpenRange(const SerialRule& rule, std::str
     }
     // A range begun before the rule was kept whole takes this station's.
     if (!stored->Complete()) {
-      connection_->Run(
-          "UPDATE serial_ranges SET format = $2, address = $3, last_number = $4 WHERE name = $1",
-          {rule.name, Optional(made.format), Optional(made.address), Optional(made.last)});
+      db.Run("UPDATE serial_ranges SET format = $2, address = $3, last_number = $4 WHERE name = $1",
+             {rule.name, Optional(made.format), Optional(made.address), Optional(made.last)});
     }
     transaction.Commit();
     range_ = rule;
     return Outcome::kOk;
   } catch (const SqlError& e) {
+    lease.Failed();
     error = e.what();
     return Outcome::kFailed;
   }
 }
 
 // The range of `name`, its row locked until the transaction ends; none when there is none.
-std::optional<StoredRange> SqlRecordStore::ReadRange(const std::string& name) {
-  const std::vector<SqlRow> rows = connection_->Run(
+std::optional<StoredRange> SqlRecordStore::ReadRange(SqlConnection& db, const std::string& name) {
+  const std::vector<SqlRow> rows = db.Run(
       "SELECT kind, first_number, step, list_sha256, format, address, last_number "
       "FROM serial_ranges WHERE name = $1" +
-          ForUpdate(*connection_),
+          ForUpdate(db),
       {name});
   if (rows.empty()) return std::nullopt;
   const SqlRow& row = rows.front();
@@ -184,7 +189,8 @@ std::optional<StoredRange> SqlRecordStore::ReadRange(const std::string& name) {
 
 SerialLedger::Outcome SqlRecordStore::Reserve(const std::string& port, std::uint32_t round,
                                               std::uint64_t& number, std::string& error) {
-  const std::lock_guard lock(mutex_);
+  ConnectionLanes::Lease lease = lanes_.Take();
+  SqlConnection& db = *lease;
   if (!range_) {
     error = "no range of numbers is open";
     return Outcome::kFailed;
@@ -193,15 +199,15 @@ SerialLedger::Outcome SqlRecordStore::Reserve(const std::string& port, std::uint
     // A reservation need not wait for the disk: the number's write, which waits, carries it
     // there before the number reaches a chip. Lost with a crash of the database, it was never
     // written into a chip.
-    SqlTransaction transaction(*connection_, SqlConnection::Durability::kLazy);
+    SqlTransaction transaction(db, SqlConnection::Durability::kLazy);
     const auto now = std::chrono::steady_clock::now();
-    const bool look = now >= next_look_for_gone_;
-    if (look) GiveBackAbandoned();
+    const bool look = now >= next_look_for_gone_.load();
+    if (look) GiveBackAbandoned(db);
     std::optional<std::uint64_t> taken;
-    if (connection_->Kind() == Dialect::kPostgres) {
-      taken = TakeOnServer(port, round);
-    } else if (!(taken = TakeGivenBack(port, round))) {
-      taken = TakeNew(port, round);
+    if (dialect_ == Dialect::kPostgres) {
+      taken = TakeOnServer(db, port, round);
+    } else if (!(taken = TakeGivenBack(db, port, round))) {
+      taken = TakeNew(db, port, round);
     }
     transaction.Commit();  // also what went back from dead stations
     if (look) next_look_for_gone_ = now + kLookForGoneStations;
@@ -209,25 +215,27 @@ SerialLedger::Outcome SqlRecordStore::Reserve(const std::string& port, std::uint
     number = *taken;
     return Outcome::kOk;
   } catch (const SqlError& e) {
+    lease.Failed();
     error = e.what();
     return Outcome::kFailed;
   }
 }
 
 // The lowest number given back, reserved in one statement.
-std::optional<std::uint64_t> SqlRecordStore::TakeGivenBack(const std::string& port,
+std::optional<std::uint64_t> SqlRecordStore::TakeGivenBack(SqlConnection& db,
+                                                           const std::string& port,
                                                            std::uint32_t round) {
-  return NumberOf(SingleValue(
-      connection_->Run(TakingGivenBack(*connection_),
-                       {range_->name, session_, LastStored(), port, std::int64_t{round}})));
+  return NumberOf(SingleValue(db.Run(
+      TakingGivenBack(db), {range_->name, session_, LastStored(), port, std::int64_t{round}})));
 }
 
 // TakeGivenBack, else TakeNew, in one exchange with a PostgreSQL server: the lowest number
 // given back, else the range's next one counted and its row made.
-std::optional<std::uint64_t> SqlRecordStore::TakeOnServer(const std::string& port,
+std::optional<std::uint64_t> SqlRecordStore::TakeOnServer(SqlConnection& db,
+                                                          const std::string& port,
                                                           std::uint32_t round) {
-  return NumberOf(SingleValue(connection_->Run(
-      "WITH given AS (" + TakingGivenBack(*connection_) +
+  return NumberOf(SingleValue(db.Run(
+      "WITH given AS (" + TakingGivenBack(db) +
           "), counted AS (UPDATE serial_ranges SET next_number = next_number + $6 "
           "WHERE name = $1 AND next_number <= $3 AND NOT EXISTS (SELECT 1 FROM given) "
           "RETURNING next_number - $6 AS number), "
@@ -240,14 +248,15 @@ std::optional<std::uint64_t> SqlRecordStore::TakeOnServer(const std::string& por
 
 // The range's next new number. Its row stays locked until the commit, so that stations count
 // one after another; the transaction is short and does not wait for the disk.
-std::optional<std::uint64_t> SqlRecordStore::TakeNew(const std::string& port, std::uint32_t round) {
-  const SqlField taken = SingleValue(
-      connection_->Run("UPDATE serial_ranges SET next_number = next_number + $2 "
-                       "WHERE name = $1 AND next_number <= $3 RETURNING next_number - $2",
-                       {range_->name, Stored(range_->step), LastStored()}));
+std::optional<std::uint64_t> SqlRecordStore::TakeNew(SqlConnection& db, const std::string& port,
+                                                     std::uint32_t round) {
+  const SqlField taken =
+      SingleValue(db.Run("UPDATE serial_ranges SET next_number = next_number + $2 "
+                         "WHERE name = $1 AND next_number <= $3 RETURNING next_number - $2",
+                         {range_->name, Stored(range_->step), LastStored()}));
   if (!taken) return std::nullopt;
   const std::int64_t number = IntegerOf(taken);
-  connection_->Run(
+  db.Run(
       "INSERT INTO serial_numbers (range_name, number, state, holder, port, round) "
       "VALUES ($1, $2, 'reserved', $3, $4, $5)",
       {range_->name, number, session_, port, std::int64_t{round}});
@@ -262,34 +271,33 @@ std::int64_t SqlRecordStore::LastStored() const {
 
 // The numbers of stations that have died: those they had reserved go back to the range, those
 // they had written go void (their chips may carry them).
-void SqlRecordStore::GiveBackAbandoned() {
-  if (connection_->Kind() == Dialect::kPostgres) {
+void SqlRecordStore::GiveBackAbandoned(SqlConnection& db) {
+  if (dialect_ == Dialect::kPostgres) {
     // The lock of a session lives exactly as long as its connection: one statement looks at
     // every holder at once.
-    connection_->Run(
-        "UPDATE serial_numbers SET " + HolderGoneChange() +
-            " WHERE range_name = $1 AND state IN ('reserved', 'written') AND holder <> $2 AND "
-            "holder NOT IN (SELECT objid::bigint FROM pg_locks WHERE locktype = 'advisory' "
-            "AND granted AND objsubid = 2 AND classid = $3::bigint::oid AND database = "
-            "(SELECT oid FROM pg_database WHERE datname = current_database()))",
-        {range_->name, session_, kSessionLockKey});
+    db.Run("UPDATE serial_numbers SET " + HolderGoneChange() +
+               " WHERE range_name = $1 AND state IN ('reserved', 'written') AND holder <> $2 AND "
+               "holder NOT IN (SELECT objid::bigint FROM pg_locks WHERE locktype = 'advisory' "
+               "AND granted AND objsubid = 2 AND classid = $3::bigint::oid AND database = "
+               "(SELECT oid FROM pg_database WHERE datname = current_database()))",
+           {range_->name, session_, kSessionLockKey});
     return;
   }
-  const std::vector<SqlRow> holders = connection_->Run(
+  const std::vector<SqlRow> holders = db.Run(
       "SELECT DISTINCT s.id, s.host, s.process, s.machine FROM serial_numbers n "
       "JOIN sessions s ON s.id = n.holder "
       "WHERE n.range_name = $1 AND n.state IN ('reserved', 'written') AND n.holder <> $2",
       {range_->name, session_});
   for (const SqlRow& holder : holders) {
-    if (!ProcessAlive(holder)) GiveUpHolder(IntegerOf(holder[0]));
+    if (!ProcessAlive(holder)) GiveUpHolder(db, IntegerOf(holder[0]));
   }
 }
 
 // Every number that `holder` reserved or wrote, as when the holder is gone.
-void SqlRecordStore::GiveUpHolder(std::int64_t holder) {
-  connection_->Run("UPDATE serial_numbers SET " + HolderGoneChange() +
-                       " WHERE holder = $1 AND state IN ('reserved', 'written')",
-                   {holder});
+void SqlRecordStore::GiveUpHolder(SqlConnection& db, std::int64_t holder) {
+  db.Run("UPDATE serial_numbers SET " + HolderGoneChange() +
+             " WHERE holder = $1 AND state IN ('reserved', 'written')",
+         {holder});
 }
 
 // A station on this machine that still runs (SQLite). One on another machine cannot be looked
@@ -302,19 +310,20 @@ bool SqlRecordStore::ProcessAlive(const SqlRow& session) {
 }
 
 SerialLedger::Outcome SqlRecordStore::AnyLeft(std::string& error) {
-  const std::lock_guard lock(mutex_);
   if (!range_) return Outcome::kUsedUp;
+  ConnectionLanes::Lease lease = lanes_.Take();
+  SqlConnection& db = *lease;
   try {
     // A new number, or one given back, up to the last.
-    const bool left = !connection_
-                           ->Run(
-                               "SELECT 1 FROM serial_ranges WHERE name = $1 AND next_number <= $2 "
-                               "UNION ALL SELECT 1 FROM serial_numbers WHERE range_name = $1 "
-                               "AND state = 'free' AND number <= $2",
-                               {range_->name, LastStored()})
+    const bool left = !db.Run(
+                             "SELECT 1 FROM serial_ranges WHERE name = $1 AND next_number <= $2 "
+                             "UNION ALL SELECT 1 FROM serial_numbers WHERE range_name = $1 "
+                             "AND state = 'free' AND number <= $2",
+                             {range_->name, LastStored()})
                            .empty();
     return left ? Outcome::kOk : Outcome::kUsedUp;
   } catch (const SqlError& e) {
+    lease.Failed();
     error = e.what();
     return Outcome::kFailed;
   }
