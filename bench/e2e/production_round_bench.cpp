@@ -1,5 +1,5 @@
 // Production rounds against simulated chips: one image programmed into a chip on every socket at
-// once by the production engine (ProductionLine::RunRound, a thread per socket), each chip's
+// once by the production engine (Station::RunRound, a thread per socket), each chip's
 // time set against the least time the protocol allows and against a socket running alone:
 //
 //   sockets  1, 2, 4 and 8, each socket a sim::Simulator of this process behind ports/COMn of a

@@ -73,7 +73,7 @@ void PrintSetup(const RoundSetup& setup, std::uint32_t busy_loops, BusySession b
       setup.fine_chip_timer ? "under FineTimerScope (timer slack 1 ns), as update_run_bench does"
                             : "at the system's timer slack");
   std::printf(
-      "  sockets: ProductionLine::RunRound, a thread per socket holding the engine's own "
+      "  sockets: Station::RunRound, a thread per socket holding the engine's own "
       "FineTimerScope for its chip; records in memory; an observer that only reads its socket "
       "thread's processor time when the chip has ended\n"
       "  socket time: the record's duration_s (the engine's monotonic clock from before the port "

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cpu_time.h"
-#include "production/production_observer.h"
+#include "production/station_observer.h"
 
 namespace velmora::bench {
 
@@ -13,7 +13,7 @@ namespace velmora::bench {
 // a thread per socket and round, and calls this on it after the record is stored, so the time
 // read is that whole socket's run: the only way into those threads from outside the engine.
 // Each socket's thread writes its own slot; RunRound joins them all before anybody reads one.
-class SocketCpuObserver : public ProductionObserver {
+class SocketCpuObserver : public StationObserver {
  public:
   explicit SocketCpuObserver(std::size_t sockets) : cpu_(sockets) {}
 

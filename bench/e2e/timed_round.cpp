@@ -76,7 +76,7 @@ RoundFixture::RoundFixture(const RoundSetup& setup)
   std::vector<ComPortName> ports;
   if (!StartChips(setup, ports) || !LoadJob(setup, ports)) return;
   if (!records_.BeginJob(job_->Identity(), error_)) return;
-  line_ = std::make_unique<ProductionLine>(*job_, records_, observer_);
+  line_ = std::make_unique<Station>(*job_, records_, observer_);
 }
 
 RoundFixture::~RoundFixture() = default;
@@ -112,7 +112,7 @@ bool RoundFixture::LoadJob(const RoundSetup& setup, const std::vector<ComPortNam
   // serial device of this machine.
   settings.default_devices = {};
   StampedView view;
-  job_ = ProductionJob::Load(settings, view);
+  job_ = Job::Load(settings, view);
   if (job_) return true;
   const std::vector<std::string> boxes = view.Boxes();
   error_ = "the job was refused: " + (boxes.empty() ? std::string("no box") : boxes.front());

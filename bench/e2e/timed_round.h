@@ -10,8 +10,8 @@
 #include "isp/stop_request.h"
 #include "memory_records.h"
 #include "phase_times.h"
-#include "production/production_job.h"
-#include "production/production_line.h"
+#include "production/job.h"
+#include "production/station.h"
 #include "sim/simulator.h"
 #include "socket_cpu_observer.h"
 #include "support/scratch_folder.h"
@@ -81,10 +81,10 @@ class RoundFixture {
   support::ScratchFolder folder_;
   std::vector<std::uint8_t> image_;
   std::vector<std::unique_ptr<sim::Simulator>> chips_;
-  std::unique_ptr<ProductionJob> job_;
+  std::unique_ptr<Job> job_;
   MemoryRecords records_;
   SocketCpuObserver observer_;
-  std::unique_ptr<ProductionLine> line_;
+  std::unique_ptr<Station> line_;
   StopRequest never_;  // nobody stops a benchmark's round
   std::string error_;
 };

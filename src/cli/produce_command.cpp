@@ -19,8 +19,8 @@
 #include "cli/socket_choice.h"
 #include "image/code_image.h"
 #include "isp/part_catalogue.h"
-#include "production/production_job.h"
-#include "production/production_line.h"
+#include "production/job.h"
+#include "production/station.h"
 #include "serial/com_device.h"
 
 namespace velmora::cli {
@@ -75,8 +75,8 @@ void ReportLostRecord(const std::string& why) {
 }
 
 // Why a job whose range has no number left ends: the range, or the records that could not tell.
-void EndForNumbers(const ProductionLine& line, ProduceDisplay& display, const SerialRule& rule) {
-  if (const std::optional<std::string> failed = line.StoreError())
+void EndForNumbers(const Station& station, ProduceDisplay& display, const SerialRule& rule) {
+  if (const std::optional<std::string> failed = station.StoreError())
     ReportLostRecord(*failed);
   else
     display.Say(NumbersUsedUp(rule));
@@ -155,7 +155,7 @@ int ProduceCommand::Run() {
     settings.detect_window = std::chrono::milliseconds(std::lround(*detect_seconds_ * 1000));
   }
   ConsoleView load_view(false);
-  const std::unique_ptr<ProductionJob> job = ProductionJob::Load(settings, load_view);
+  const std::unique_ptr<Job> job = Job::Load(settings, load_view);
   if (!job) return kExitFailure;
   if (!records.Begin(job->Identity(), rule, folder, error, problem)) {
     if (problem == JobRecords::Problem::kUsage) return UsageError(kCommand, error);
@@ -175,24 +175,25 @@ int ProduceCommand::Run() {
               "\nSHA-256: " + identity.image_sha256 + "\nSockets: " + JoinRows(ports) +
               (rule ? "\nNumbers: " + rule->name + ", " + rule->Text() : std::string()) +
               "\nRecords: " + records.Where());
-  ProductionLine line(*job, records.Store(), display, records.Ledger());
+  Station station(*job, records.Store(), display, records.Ledger());
+  display.CountFrom(station);
   // The first Ctrl-C ends the job: a record waiting for another program's lock stops waiting.
-  interrupts_.WhenFirst([&line] { line.CancelWaits(); });
+  interrupts_.WhenFirst([&station] { station.CancelWaits(); });
   LineReader input;
   // A range used up by earlier jobs of the name ends this one before its first round.
-  bool more = line.NumbersLeft();
-  if (!more) EndForNumbers(line, display, *rule);
+  bool more = station.NumbersLeft();
+  if (!more) EndForNumbers(station, display, *rule);
   while (more) {
-    display.BeginRound(line.Rounds() + 1);
-    line.RunRound(interrupts_.Second());
+    display.BeginRound(station.Rounds() + 1);
+    station.RunRound(interrupts_.Second());
     display.EndRound();
-    if (const std::optional<std::string> failed = line.StoreError()) {
+    if (const std::optional<std::string> failed = station.StoreError()) {
       ReportLostRecord(*failed);
       break;
     }
-    if (interrupts_.First().Requested() || (rounds_ && line.Rounds() >= *rounds_)) break;
-    if (!line.NumbersLeft()) {
-      EndForNumbers(line, display, *rule);
+    if (interrupts_.First().Requested() || (rounds_ && station.Rounds() >= *rounds_)) break;
+    if (!station.NumbersLeft()) {
+      EndForNumbers(station, display, *rule);
       break;
     }
     if (!AwaitNextRound(*next, input, interrupts_.First(), display)) break;
@@ -201,10 +202,12 @@ int ProduceCommand::Run() {
   records.End();
 
   // 4. The table, and the status: a failed chip or a lost record fails the job.
-  const std::vector<Tally> tallies = display.Tallies();
+  std::vector<Tally> tallies;
+  for (std::size_t socket = 0; socket < ports.size(); ++socket)
+    tallies.push_back(station.SocketTally(socket));
   display.Say("\n" + FinalTable(ports, tallies, display.ProductionTime()));
-  const Tally totals = line.Totals();
-  return totals.failed == 0 && !line.StoreError() ? kExitOk : kExitFailure;
+  const Tally totals = station.Totals();
+  return totals.failed == 0 && !station.StoreError() ? kExitOk : kExitFailure;
 }
 
 }  // namespace velmora::cli

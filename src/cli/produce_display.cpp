@@ -54,9 +54,7 @@ void ProduceDisplay::BeginRound(std::uint32_t round) {
 void ProduceDisplay::EndRound() {
   const std::lock_guard writing(write_mutex_);
   std::unique_lock lock(mutex_);
-  Tally totals;
-  for (const SocketNow& socket : sockets_)
-    totals += socket.tally;
+  const Tally totals = station_ ? station_->Totals() : Tally{};
   rated_ = totals;
   rated_time_ = std::chrono::steady_clock::now() - *started_;
   // On a terminal the summary is the last line drawn, now with the rate; elsewhere it is
@@ -75,12 +73,13 @@ void ProduceDisplay::Say(const std::string& line) {
   WriteUnlocked(lock, Compose() + line + "\n");
 }
 
-std::vector<Tally> ProduceDisplay::Tallies() const {
+void ProduceDisplay::CountFrom(const Station& station) {
   const std::lock_guard lock(mutex_);
-  std::vector<Tally> tallies;
-  for (const SocketNow& socket : sockets_)
-    tallies.push_back(socket.tally);
-  return tallies;
+  station_ = &station;
+}
+
+Tally ProduceDisplay::SocketTally(std::size_t socket) const {
+  return station_ ? station_->SocketTally(socket) : Tally{};
 }
 
 std::chrono::duration<double> ProduceDisplay::ProductionTime() const {
@@ -133,8 +132,7 @@ void ProduceDisplay::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
   {
     const std::lock_guard lock(mutex_);
     SocketNow& now = sockets_[socket];
-    now.last = chip;
-    now.tally.Add(chip.result, chip.Recorded());
+    now.last = chip;  // counted by the station before it tells
     changed_ = true;
     if (!live_) {
       std::string line = ports_[socket] + " " + ChipOutcome(chip);
@@ -201,7 +199,7 @@ std::string ProduceDisplay::SocketLines() {
     shown.last = socket.last ? &*socket.last : nullptr;
     shown.skipped = socket.skipped;
     text += SocketLine(shown) + "\x1b[K\n";
-    totals += socket.tally;
+    totals += SocketTally(i);
   }
   text += SummaryLine(round_, totals, Rate()) + "\x1b[K\n";
   drawn_ = true;

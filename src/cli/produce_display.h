@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "isp/stop_request.h"
-#include "production/production_observer.h"
+#include "production/station.h"
+#include "production/station_observer.h"
 #include "production/tally.h"
 
 namespace velmora::cli {
@@ -21,7 +22,7 @@ namespace velmora::cli {
 // state, so that a log of the console reads well. The sockets' threads only note what they
 // tell; a thread of the display's own writes, so that a slow or stalled output never holds a
 // socket up.
-class ProduceDisplay : public ProductionObserver {
+class ProduceDisplay : public StationObserver {
  public:
   // `notice` is watched to say once that the job ends after this round.
   ProduceDisplay(std::FILE* out, bool live, std::vector<std::string> ports,
@@ -36,8 +37,8 @@ class ProduceDisplay : public ProductionObserver {
   void EndRound();
   // A line of its own below the sockets, written before this returns.
   void Say(const std::string& line);
-  // The job's counts: every chip that ended, per socket and in all.
-  [[nodiscard]] std::vector<Tally> Tallies() const;
+  // The counts shown are the station's, from its first round on.
+  void CountFrom(const Station& station);
   // From the first round's start to the last round's end.
   [[nodiscard]] std::chrono::duration<double> ProductionTime() const;
 
@@ -54,7 +55,6 @@ class ProduceDisplay : public ProductionObserver {
     std::chrono::steady_clock::time_point since{};
     std::optional<ChipRecord> last;
     std::string skipped;  // why it sits this round out
-    Tally tally;
   };
 
   // The drawing thread: wakes on a change (a terminal: at most every kRedrawInterval).
@@ -81,6 +81,8 @@ class ProduceDisplay : public ProductionObserver {
   bool noticed_ = false;
   bool ending_ = false;
   std::optional<std::chrono::steady_clock::time_point> started_;
+  const Station* station_ = nullptr;                          // whose counts are shown
+  [[nodiscard]] Tally SocketTally(std::size_t socket) const;  // with mutex_ held
   // The chips of the rounds that ended, and the time until the last one ended: the rate.
   Tally rated_;
   std::chrono::duration<double> rated_time_{};

@@ -44,7 +44,7 @@ std::string StepOf(const SocketView& view) {
 // written just before the first block that holds a byte of its field is sent.
 class ChipImage : public BlockGate {
  public:
-  ChipImage(const ProductionJob& job, ChipNumbers* numbers) : job_(job), numbers_(numbers) {}
+  ChipImage(const Job& job, ChipNumbers* numbers) : job_(job), numbers_(numbers) {}
 
   // Takes a number for the chip just found, for a job that numbers its chips; false, with why
   // in `skipped`, when there is none for it.
@@ -73,7 +73,7 @@ class ChipImage : public BlockGate {
   }
 
  private:
-  const ProductionJob& job_;
+  const Job& job_;
   ChipNumbers* numbers_;
   std::optional<std::uint64_t> number_;
   std::vector<std::uint8_t> own_;
@@ -122,7 +122,7 @@ std::optional<Ending> RunSteps(ChipImage& image, IspRun& run, SerialPort& port, 
 }
 
 // What the chip's record shows of its number and image.
-void NoteImage(const ProductionJob& job, const ChipImage& image, ChipRecord& record) {
+void NoteImage(const Job& job, const ChipImage& image, ChipRecord& record) {
   record.image_sum = static_cast<std::uint16_t>(SumBytes(image.Bytes()));
   if (!image.Written()) return;
   record.serial_number = record.reserved_number;
@@ -131,8 +131,8 @@ void NoteImage(const ProductionJob& job, const ChipImage& image, ChipRecord& rec
 
 }  // namespace
 
-ChipRun ProgramChip(const ProductionJob& job, std::size_t socket, std::uint32_t round,
-                    const StopRequest& abort, ProductionObserver& observer, ChipNumbers* numbers,
+ChipRun ProgramChip(const Job& job, std::size_t socket, std::uint32_t round,
+                    const StopRequest& abort, StationObserver& observer, ChipNumbers* numbers,
                     PortObserver* trace) {
   const Socket& where = job.Sockets()[socket];
   ChipRecord record;

@@ -7,8 +7,8 @@
 
 #include "isp/stop_request.h"
 #include "production/chip_record.h"
-#include "production/production_job.h"
-#include "production/production_observer.h"
+#include "production/job.h"
+#include "production/station_observer.h"
 #include "serial/port_observer.h"
 
 namespace velmora {
@@ -41,8 +41,8 @@ struct ChipRun {
 // between two exchanges; the chip is then recorded as aborted. `trace`, when given, sees every
 // byte. Tells `observer` of the socket's state and progress, but not of the end: the caller
 // stores the record first.
-[[nodiscard]] ChipRun ProgramChip(const ProductionJob& job, std::size_t socket, std::uint32_t round,
-                                  const StopRequest& abort, ProductionObserver& observer,
+[[nodiscard]] ChipRun ProgramChip(const Job& job, std::size_t socket, std::uint32_t round,
+                                  const StopRequest& abort, StationObserver& observer,
                                   ChipNumbers* numbers, PortObserver* trace = nullptr);
 
 }  // namespace velmora

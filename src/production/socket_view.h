@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "production/production_observer.h"
 #include "production/socket_state.h"
+#include "production/station_observer.h"
 #include "view/headless_view.h"
 
 namespace velmora {
@@ -16,7 +16,7 @@ namespace velmora {
 // thread alone.
 class SocketView : public HeadlessView {
  public:
-  SocketView(std::size_t socket, ProductionObserver& observer)
+  SocketView(std::size_t socket, StationObserver& observer)
       : socket_(socket), observer_(observer) {}
 
   // A state that no status text announces (erasing, finishing, ended).
@@ -46,7 +46,7 @@ class SocketView : public HeadlessView {
   void Tell() { observer_.OnSocketProgress(socket_, done_, total_); }
 
   std::size_t socket_;
-  ProductionObserver& observer_;
+  StationObserver& observer_;
   SocketState state_ = SocketState::kIdle;
   int done_ = 0;
   int total_ = 0;

@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A production window as the controller sees it: its panel, and what it was told.
-class FakeWindow : public ProductionWindowView {
+class FakeWindow : public ProductionView {
  public:
   explicit FakeWindow(ProductionSettings panel) : panel_(std::move(panel)) {}
 

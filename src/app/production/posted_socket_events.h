@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/run_thread.h"
-#include "production/production_observer.h"
+#include "production/station_observer.h"
 
 namespace velmora {
 
@@ -21,9 +21,9 @@ inline constexpr int kProgressRefreshMs = 40;
 // takes them. Progress comes thousands of times a round and only the latest counts: it is kept,
 // not posted, and the window takes it when it repaints (TakeProgress, every
 // kProgressRefreshMs while a round runs).
-class PostedSocketEvents : public ProductionObserver {
+class PostedSocketEvents : public StationObserver {
  public:
-  PostedSocketEvents(RunThread::Poster post, ProductionObserver& window)
+  PostedSocketEvents(RunThread::Poster post, StationObserver& window)
       : post_(std::move(post)), window_(window) {}
 
   // Before a job's first round, one slot per socket; not while a round runs.
@@ -55,7 +55,7 @@ class PostedSocketEvents : public ProductionObserver {
   };
 
   RunThread::Poster post_;
-  ProductionObserver& window_;
+  StationObserver& window_;
   std::vector<Progress> progress_;
 };
 

@@ -28,7 +28,7 @@ Environment WithWorkingFolder(Environment environment) {
   return environment;
 }
 
-ProductionController::ProductionController(ProductionWindowView& view, Environment environment,
+ProductionController::ProductionController(ProductionView& view, Environment environment,
                                            RunThread::Poster post)
     : view_(view), environment_(std::move(environment)), events_(post, *this), job_(post) {}
 
@@ -38,11 +38,11 @@ void ProductionController::Open() {
 }
 
 bool ProductionController::JobActive() const {
-  return job_.Beginning() || (job_.Session() != nullptr && !job_.Session()->Ended());
+  return job_.Beginning() || (job_.Station() != nullptr && !job_.Station()->Ended());
 }
 
 bool ProductionController::RoundRunning() const {
-  return job_.Session() != nullptr && job_.Session()->RoundRunning();
+  return job_.Station() != nullptr && job_.Station()->RoundRunning();
 }
 
 ProductionController::Controls ProductionController::ControlsFor(bool locked) const {
@@ -61,9 +61,9 @@ void ProductionController::SaveSettings() {
 }
 
 void ProductionController::ShowTotals() {
-  const ProductionSession* session = job_.Session();
-  view_.ShowTotals(TotalsText(session != nullptr ? session->Totals() : Tally{},
-                              session != nullptr ? session->ChipsPerHour() : std::nullopt));
+  const StationThread* station = job_.Station();
+  view_.ShowTotals(TotalsText(station != nullptr ? station->Totals() : Tally{},
+                              station != nullptr ? station->ChipsPerHour() : std::nullopt));
 }
 
 // Start --------------------------------------------------------------------------------------
@@ -118,7 +118,7 @@ void ProductionController::JobBegun(const std::vector<std::string>& sockets, boo
     return;
   }
   if (stop_when_begun_) {
-    job_.Session()->Stop();
+    job_.Station()->Stop();
     EndJob(kJobHasEnded);
     return;
   }
@@ -126,12 +126,12 @@ void ProductionController::JobBegun(const std::vector<std::string>& sockets, boo
 }
 
 void ProductionController::StartRound() {
-  ProductionSession& session = *job_.Session();
-  if (!session.Start([this](const RoundEnd& end) { RoundOver(end); })) return;
+  StationThread& station = *job_.Station();
+  if (!station.Start([this](const RoundEnd& end) { RoundOver(end); })) return;
   for (std::size_t socket = 0; socket < socket_states_.size(); ++socket)
     view_.ShowTile(socket, TileState::kWorking, kStarting);
   view_.RefreshProgress(true);
-  view_.ShowStatus(RoundRunningText(session.Rounds() + 1));
+  view_.ShowStatus(RoundRunningText(station.Rounds() + 1));
   view_.UpdateControls();
 }
 
@@ -140,7 +140,7 @@ void ProductionController::RoundOver(const RoundEnd& end) {
   ShowTotals();
   const RoundOptions options = view_.Options();
   if (options.sound) view_.Beep(AllPassed(end.round_tally));
-  const RoundSaying said = SayRoundEnd(end, job_.Session()->Ended());
+  const RoundSaying said = SayRoundEnd(end, job_.Station()->Ended());
   if (said.job_ended) {
     EndJob(said.text);
   } else {
@@ -178,10 +178,10 @@ void ProductionController::Stop() {
     view_.ShowStatus(kStoppingWhileStarting);
     return;
   }
-  ProductionSession* session = job_.Session();
-  if (session == nullptr || session->Ended()) return;
-  session->Stop();
-  if (session->RoundRunning()) {
+  StationThread* station = job_.Station();
+  if (station == nullptr || station->Ended()) return;
+  station->Stop();
+  if (station->RoundRunning()) {
     view_.ShowStatus(kStoppingAfterRound);
     view_.UpdateControls();
     return;
@@ -204,7 +204,7 @@ bool ProductionController::RequestClose(bool ask) {
   view_.CancelNextRound();
   // The round may have ended while the question was open.
   if (RoundRunning()) {
-    job_.Session()->Abort();
+    job_.Station()->Abort();
     view_.ShowStatus(kStoppingThenClosing);
   } else if (job_.Beginning()) {
     view_.ShowStatus(kStartingThenClosing);
@@ -236,7 +236,7 @@ void ProductionController::ContinueClose() {
 }
 
 void ProductionController::StopChipsNow() {
-  if (RoundRunning()) job_.Session()->Abort();
+  if (RoundRunning()) job_.Station()->Abort();
 }
 
 // The sockets' events ------------------------------------------------------------------------
@@ -261,10 +261,10 @@ void ProductionController::ShowProgress() {
 }
 
 void ProductionController::OnChipEnded(std::size_t socket, const ChipRecord& chip) {
-  const ProductionSession* session = job_.Session();
-  if (socket >= socket_states_.size() || session == nullptr) return;
+  const StationThread* station = job_.Station();
+  if (socket >= socket_states_.size() || station == nullptr) return;
   view_.ShowTile(socket, TileStateOf(chip), ChipDetail(chip));
-  view_.ShowTileCounts(socket, CountsText(session->SocketTally(socket)));
+  view_.ShowTileCounts(socket, CountsText(station->SocketTally(socket)));
   view_.AddHistoryRow(HistoryCells(chip, Today()));
   ShowTotals();
 }

@@ -7,7 +7,7 @@
 
 #include "app/isp_dlg.h"
 #include "app/production/posted_socket_events.h"
-#include "app/production/production_window_view.h"
+#include "app/production/production_view.h"
 #include "app/production/window_job.h"
 #include "app/run_thread.h"
 
@@ -20,10 +20,10 @@ namespace velmora {
 // The production window's logic, shared by the Qt window and the Windows dialog: a job's life
 // (its beginning from the panel, Start, a round's end, Stop, the window's close) and what the
 // tiles, the totals and the history say of the sockets' events. The window forwards its input
-// here and paints what it is told (ProductionWindowView).
+// here and paints what it is told (ProductionView).
 //
 // Nothing here waits for a disk, a database server or a chip: the job begins and its records
-// end on the records' thread (WindowJob), the rounds run on the session's thread, and both
+// end on the records' thread (WindowJob), the rounds run on the station's thread, and both
 // report back through the window's event loop. Meanwhile the window paints and answers: a
 // Start while a job begins or a round runs is dropped, never queued; Stop while a job begins
 // ends it as soon as it has begun, without a round; a close waits for the work in progress (a
@@ -31,9 +31,9 @@ namespace velmora {
 // closed, without a second job.
 //
 // Every call belongs to the window's thread; `post` runs a call there later.
-class ProductionController : private ProductionObserver {
+class ProductionController : private StationObserver {
  public:
-  ProductionController(ProductionWindowView& view, Environment environment, RunThread::Poster post);
+  ProductionController(ProductionView& view, Environment environment, RunThread::Poster post);
   ~ProductionController() override = default;
   ProductionController(const ProductionController&) = delete;
   ProductionController& operator=(const ProductionController&) = delete;
@@ -94,10 +94,10 @@ class ProductionController : private ProductionObserver {
   void OnChipEnded(std::size_t socket, const ChipRecord& chip) override;
   void OnSocketSkipped(std::size_t socket, const std::string& why) override;
 
-  ProductionWindowView& view_;
+  ProductionView& view_;
   Environment environment_;
   PostedSocketEvents events_;
-  WindowJob job_;  // over events_, which its sessions tell: goes first
+  WindowJob job_;  // over events_, which its station tells: goes first
   std::vector<SocketState> socket_states_;
   bool stop_when_begun_ = false;
   bool asking_ = false;   // the close's question is open

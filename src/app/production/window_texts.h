@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/production/production_session.h"
+#include "app/production/station_thread.h"
 #include "production/chip_record.h"
 #include "production/socket_state.h"
 #include "production/tally.h"

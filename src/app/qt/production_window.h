@@ -20,7 +20,7 @@
 #include "app/isp_dlg.h"
 #include "app/production/production_controller.h"
 #include "app/production/production_settings.h"
-#include "app/production/production_window_view.h"
+#include "app/production/production_view.h"
 #include "app/qt/socket_tile.h"
 
 namespace velmora::qt {
@@ -38,7 +38,7 @@ namespace velmora::qt {
 // Closing the window during a round asks once, then stops the chips at once and closes when
 // the round has ended; a close while the job begins closes once it has begun. The panel and the
 // window's size live in Production.ini.
-class ProductionWindow : public QWidget, private ProductionWindowView {
+class ProductionWindow : public QWidget, private ProductionView {
   Q_OBJECT
 
  public:

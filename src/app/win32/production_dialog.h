@@ -12,7 +12,7 @@
 #include "app/isp_dlg.h"
 #include "app/production/production_controller.h"
 #include "app/production/production_settings.h"
-#include "app/production/production_window_view.h"
+#include "app/production/production_view.h"
 #include "app/win32/tile_painter.h"
 #include "app/win32/window_calls.h"
 #include "view/production_layout.h"
@@ -33,7 +33,7 @@ namespace velmora::win32 {
 // Closing the window during a round asks once, then stops the chips at once and closes when
 // the round has ended; a close while the job begins closes once it has begun. The panel and the
 // window's size live in Production.ini.
-class ProductionDialog : private ProductionWindowView {
+class ProductionDialog : private ProductionView {
  public:
   ProductionDialog(HINSTANCE instance, Environment environment);
   ~ProductionDialog() override;

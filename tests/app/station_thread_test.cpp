@@ -1,7 +1,7 @@
 // The production window's job: rounds on a thread of their own while the window's thread goes
 // on, a Start during a round dropped, Stop after the round, Abort at once; the ledger asked
 // whether numbers are left on the round's thread, never the window's; the chips it lists.
-#include "app/production/production_session.h"
+#include "app/production/station_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ class CountingStore : public RecordStore {
   std::vector<ChipResult> results_;
 };
 
-class QuietSockets : public ProductionObserver {
+class QuietSockets : public StationObserver {
  public:
   void OnSocketState(std::size_t, SocketState) override {}
   void OnSocketProgress(std::size_t, int, int) override {}
@@ -77,7 +77,7 @@ class SlowLedger : public SerialLedger {
   std::uint64_t last_ = 0;
 };
 
-class ProductionSessionTest : public ::testing::Test {
+class StationThreadTest : public ::testing::Test {
  protected:
   // Three simulated sockets and a job of `image_bytes` on them.
   void SetUp() override {
@@ -93,10 +93,9 @@ class ProductionSessionTest : public ::testing::Test {
     const std::filesystem::path file = dir_.Write("code.bin", support::TestImage(8 * 1024));
     settings_ = {Utf8FromPath(file), false, *FindPart("KX111"), ports, 500ms, dir_.path(), {}};
     testing::FakeView view;
-    job_ = ProductionJob::Load(settings_, view);
+    job_ = Job::Load(settings_, view);
     ASSERT_NE(job_, nullptr);
-    session_ =
-        std::make_unique<ProductionSession>(*job_, store_, nullptr, sockets_, window_.Poster());
+    session_ = std::make_unique<StationThread>(*job_, store_, nullptr, sockets_, window_.Poster());
   }
 
   // Starts a round and returns where its end will be written.
@@ -109,14 +108,14 @@ class ProductionSessionTest : public ::testing::Test {
   testing::TempDir dir_;
   JobSettings settings_;
   std::vector<std::unique_ptr<sim::Simulator>> chips_;
-  std::unique_ptr<ProductionJob> job_;
+  std::unique_ptr<Job> job_;
   CountingStore store_;
   QuietSockets sockets_;
   testing::PostedCalls window_;
-  std::unique_ptr<ProductionSession> session_;
+  std::unique_ptr<StationThread> session_;
 };
 
-TEST_F(ProductionSessionTest, RoundsRunOneAtATimeAndAStartDuringOneIsDropped) {
+TEST_F(StationThreadTest, RoundsRunOneAtATimeAndAStartDuringOneIsDropped) {
   for (std::uint32_t round = 1; round <= 2; ++round) {
     const auto end = StartRound();
     EXPECT_TRUE(session_->RoundRunning());
@@ -134,7 +133,7 @@ TEST_F(ProductionSessionTest, RoundsRunOneAtATimeAndAStartDuringOneIsDropped) {
   EXPECT_EQ(store_.Results().size(), 6u);
 }
 
-TEST_F(ProductionSessionTest, StopEndsTheJobAfterTheRoundInProgress) {
+TEST_F(StationThreadTest, StopEndsTheJobAfterTheRoundInProgress) {
   EXPECT_FALSE(session_->ChipsPerHour().has_value());
   const auto end = StartRound();
   session_->Stop();
@@ -144,7 +143,7 @@ TEST_F(ProductionSessionTest, StopEndsTheJobAfterTheRoundInProgress) {
   EXPECT_FALSE(session_->Start([](const RoundEnd&) {}));
 }
 
-TEST_F(ProductionSessionTest, AbortStopsTheChipsAtOnce) {
+TEST_F(StationThreadTest, AbortStopsTheChipsAtOnce) {
   const auto end = StartRound();
   for (int tries = 0; tries < 500 && chips_[0]->CurrentRun().blocks_written < 4; ++tries)
     std::this_thread::sleep_for(10ms);
@@ -157,7 +156,7 @@ TEST_F(ProductionSessionTest, AbortStopsTheChipsAtOnce) {
 // The chips of a round have ended and their records wait for another program's lock on the
 // records' file (up to 30 s): Stop and the window's close (Abort) end the wait at once, and
 // the passes are not recorded.
-TEST_F(ProductionSessionTest, StopAndCloseEndAWaitForTheRecordsLock) {
+TEST_F(StationThreadTest, StopAndCloseEndAWaitForTheRecordsLock) {
   for (const bool stop : {true, false}) {
     const std::filesystem::path file = dir_.path() / (stop ? "stop.db" : "close.db");
     std::string error;
@@ -165,7 +164,7 @@ TEST_F(ProductionSessionTest, StopAndCloseEndAWaitForTheRecordsLock) {
         SqlRecordStore::Open(RecordTarget{RecordTarget::Kind::kSqlite, file.string(), ""}, error);
     ASSERT_TRUE(records) << error;
     ASSERT_TRUE(records->BeginJob(job_->Identity(), error)) << error;
-    ProductionSession session(*job_, *records, nullptr, sockets_, window_.Poster());
+    StationThread session(*job_, *records, nullptr, sockets_, window_.Poster());
     testing::HeldRecords holder(file);
     auto end = std::make_shared<std::optional<RoundEnd>>();
     ASSERT_TRUE(session.Start([end](const RoundEnd& e) { *end = e; }));
@@ -184,7 +183,7 @@ TEST_F(ProductionSessionTest, StopAndCloseEndAWaitForTheRecordsLock) {
 // After a round of a numbered job the ledger is asked whether numbers are left: a database's
 // work, done on the round's thread. Until it answers the window's thread runs its calls, and
 // the round's end comes once it has.
-TEST_F(ProductionSessionTest, TheLedgerIsAskedForNumbersLeftOffTheWindowsThread) {
+TEST_F(StationThreadTest, TheLedgerIsAskedForNumbersLeftOffTheWindowsThread) {
   for (const SerialLedger::Outcome answer :
        {SerialLedger::Outcome::kOk, SerialLedger::Outcome::kUsedUp}) {
     SCOPED_TRACE(answer == SerialLedger::Outcome::kOk ? "numbers left" : "used up");
@@ -201,11 +200,11 @@ TEST_F(ProductionSessionTest, TheLedgerIsAskedForNumbersLeftOffTheWindowsThread)
     std::fill(image.begin() + 0x1FF0, image.end(), std::uint8_t{0xFF});
     settings_.file_path = Utf8FromPath(dir_.Write("numbered.bin", image));
     testing::FakeView view;
-    const std::unique_ptr<ProductionJob> numbered = ProductionJob::Load(settings_, view);
+    const std::unique_ptr<Job> numbered = Job::Load(settings_, view);
     ASSERT_NE(numbered, nullptr) << ::testing::PrintToString(view.boxes);
     SlowLedger ledger;
     std::future<std::thread::id> asked = ledger.asked_by_.get_future();
-    ProductionSession session(*numbered, store_, &ledger, sockets_, window_.Poster());
+    StationThread session(*numbered, store_, &ledger, sockets_, window_.Poster());
     auto end = std::make_shared<std::optional<RoundEnd>>();
     ASSERT_TRUE(session.Start([end](const RoundEnd& e) { *end = e; }));
 

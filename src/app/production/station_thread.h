@@ -9,8 +9,8 @@
 
 #include "app/run_thread.h"
 #include "isp/stop_request.h"
-#include "production/production_job.h"
-#include "production/production_line.h"
+#include "production/job.h"
+#include "production/station.h"
 
 namespace velmora {
 
@@ -27,7 +27,7 @@ struct RoundEnd {
   bool numbers_used_up = false;            // the range has no number left: the job has ended
 };
 
-// A production job as a window runs it. Each round runs on a thread of its own (RunThread), so
+// A station as a window runs it: each round on a thread of its own (RunThread), so
 // the window keeps its event loop, and so does the question the ledger is asked after it
 // (whether numbers are left: a database's work); a Start while a round runs is dropped, never
 // queued. Stop ends the job after the round in progress; Abort, for a window closed during a round,
@@ -35,18 +35,18 @@ struct RoundEnd {
 // second Ctrl-C does.
 //
 // Every call belongs to the window's thread; the sockets' events reach the window through the
-// ProductionObserver, from the sockets' threads.
-class ProductionSession {
+// StationObserver, from the sockets' threads.
+class StationThread {
  public:
   // The store must have begun the job; `ledger`, when the job numbers its chips, has its range
   // open. `post` runs a call on the window's thread later.
-  ProductionSession(const ProductionJob& job, RecordStore& store, SerialLedger* ledger,
-                    ProductionObserver& sockets, RunThread::Poster post);
-  // The window lets a round end before the session goes (Abort, then wait for `ended`): the
-  // round's end is posted to the window's thread and finds the session there.
-  ~ProductionSession() = default;
-  ProductionSession(const ProductionSession&) = delete;
-  ProductionSession& operator=(const ProductionSession&) = delete;
+  StationThread(const Job& job, RecordStore& store, SerialLedger* ledger, StationObserver& sockets,
+                RunThread::Poster post);
+  // The window lets a round end before the station goes (Abort, then wait for `ended`): the
+  // round's end is posted to the window's thread and finds the station there.
+  ~StationThread() = default;
+  StationThread(const StationThread&) = delete;
+  StationThread& operator=(const StationThread&) = delete;
 
   // Begins the next round on every socket; `ended` runs on the window's thread once every chip
   // of it is recorded. False, with nothing started, while a round runs or once the job has
@@ -59,9 +59,9 @@ class ProductionSession {
 
   [[nodiscard]] bool RoundRunning() const { return thread_.Running(); }
   [[nodiscard]] bool Ended() const { return ended_; }
-  [[nodiscard]] std::uint32_t Rounds() const { return line_.Rounds(); }
-  [[nodiscard]] Tally Totals() const { return line_.Totals(); }
-  [[nodiscard]] Tally SocketTally(std::size_t socket) const { return line_.SocketTally(socket); }
+  [[nodiscard]] std::uint32_t Rounds() const { return station_.Rounds(); }
+  [[nodiscard]] Tally Totals() const { return station_.Totals(); }
+  [[nodiscard]] Tally SocketTally(std::size_t socket) const { return station_.SocketTally(socket); }
   // Attempted chips per hour over the time rounds have run; none before a round has ended.
   [[nodiscard]] std::optional<double> ChipsPerHour() const;
 
@@ -69,7 +69,7 @@ class ProductionSession {
   void RoundOver(const Tally& before, std::chrono::steady_clock::time_point started,
                  const std::function<void(const RoundEnd&)>& ended);
 
-  ProductionLine line_;
+  Station station_;
   StopRequest abort_;
   RunThread thread_;
   bool ended_ = false;

@@ -12,9 +12,9 @@ namespace velmora {
 // socket's in order, several sockets' at once: an implementation guards its own state and
 // returns quickly (a window posts the call to its GUI thread; the console notes it for its
 // drawing thread), since a socket's next byte waits for it.
-class ProductionObserver {
+class StationObserver {
  public:
-  virtual ~ProductionObserver() = default;
+  virtual ~StationObserver() = default;
 
   virtual void OnSocketState(std::size_t socket, SocketState state) = 0;
   // `done` of `total` steps of the present state: probes while detecting, blocks while

@@ -23,9 +23,9 @@ struct RoundOptions {
 // A production window as its controller sees it: what the window shows, the few things it is
 // asked, and its timers. The Qt window and the Windows dialog implement it; the controller
 // decides, they paint. Every call comes on the window's thread.
-class ProductionWindowView {
+class ProductionView {
  public:
-  virtual ~ProductionWindowView() = default;
+  virtual ~ProductionView() = default;
 
   // The panel as it stands, as Production.ini keeps it, and the ports of its checked rows as
   // the probe found them.

@@ -1,4 +1,4 @@
-#include "production/production_job.h"
+#include "production/job.h"
 
 #include <cstdio>
 
@@ -54,7 +54,7 @@ bool FieldIsBlank(const std::optional<SerialRule>& rule, std::span<const std::ui
 
 }  // namespace
 
-ProductionJob::ProductionJob(const JobSettings& settings)
+Job::Job(const JobSettings& settings)
     : mapper_(settings.settings_folder, settings.default_devices),
       detect_window_(settings.detect_window),
       serial_(settings.serial) {
@@ -64,8 +64,8 @@ ProductionJob::ProductionJob(const JobSettings& settings)
     sockets_.push_back({port, DeviceBehind(mapper_, port)});
 }
 
-std::unique_ptr<ProductionJob> ProductionJob::Load(const JobSettings& settings, DialogView& view) {
-  std::unique_ptr<ProductionJob> job(new ProductionJob(settings));
+std::unique_ptr<Job> Job::Load(const JobSettings& settings, DialogView& view) {
+  std::unique_ptr<Job> job(new Job(settings));
   // 1. The image, once for the whole job, with the checks of an Update run.
   if (!LoadCodeFileOrReport(*job->image_, view)) return nullptr;
   if (!CodeFitsPart(settings.part_row, job->image_->CodeLastAddress)) {

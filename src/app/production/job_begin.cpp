@@ -1,4 +1,4 @@
-#include "app/production/job_start.h"
+#include "app/production/job_begin.h"
 
 #include <charconv>
 
@@ -65,7 +65,7 @@ std::optional<JobIdentity> InspectCodeFile(const ProductionSettings& settings,
                         {},
                         std::nullopt};
   BoxRecorder boxes;
-  const std::unique_ptr<ProductionJob> loaded = ProductionJob::Load(job, boxes);
+  const std::unique_ptr<Job> loaded = Job::Load(job, boxes);
   if (!loaded) {
     error = boxes.Text();
     return std::nullopt;
@@ -86,11 +86,10 @@ std::optional<SerialChoice> SerialChoiceOf(const ProductionSettings& settings, s
   return choice;
 }
 
-std::optional<StartedJob> StartJob(const ProductionSettings& settings,
-                                   const std::vector<ComPortName>& ports,
-                                   const std::filesystem::path& folder,
-                                   std::span<const DeviceRange> default_devices,
-                                   std::string& error) {
+std::optional<BegunJob> StartJob(const ProductionSettings& settings,
+                                 const std::vector<ComPortName>& ports,
+                                 const std::filesystem::path& folder,
+                                 std::span<const DeviceRange> default_devices, std::string& error) {
   // 1. The panel: a part, sockets, a numbering rule that fits the part.
   const std::optional<std::size_t> part = PanelPart(settings, error);
   if (!part) return std::nullopt;
@@ -101,7 +100,7 @@ std::optional<StartedJob> StartJob(const ProductionSettings& settings,
   std::optional<SerialChoice> serial = SerialChoiceOf(settings, error);
   if (!serial) return std::nullopt;
   RecordChoice choice{Given(settings.db), Given(settings.log), *serial};
-  StartedJob started{std::make_unique<JobRecords>(std::move(choice)), nullptr};
+  BegunJob started{std::make_unique<JobRecords>(std::move(choice)), nullptr};
   JobRecords::Problem problem = JobRecords::Problem::kNone;
   const std::optional<SerialRule> rule = started.records->Rule(*part, error, problem);
   if (problem != JobRecords::Problem::kNone) return std::nullopt;
@@ -115,7 +114,7 @@ std::optional<StartedJob> StartJob(const ProductionSettings& settings,
                   default_devices,
                   rule};
   BoxRecorder boxes;
-  started.job = ProductionJob::Load(job, boxes);
+  started.job = Job::Load(job, boxes);
   if (!started.job) {
     error = boxes.Text();
     return std::nullopt;

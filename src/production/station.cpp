@@ -1,4 +1,4 @@
-#include "production/production_line.h"
+#include "production/station.h"
 
 #include <functional>
 #include <thread>
@@ -8,15 +8,15 @@
 
 namespace velmora {
 
-ProductionLine::ProductionLine(const ProductionJob& job, RecordStore& store,
-                               ProductionObserver& observer, SerialLedger* ledger)
+Station::Station(const Job& job, RecordStore& store, StationObserver& observer,
+                 SerialLedger* ledger)
     : job_(job),
       store_(store),
       observer_(observer),
       ledger_(ledger),
       tallies_(job.Sockets().size()) {}
 
-void ProductionLine::RunRound(const StopRequest& abort) {
+void Station::RunRound(const StopRequest& abort) {
   const std::uint32_t round = ++rounds_;
   std::vector<std::jthread> sockets;
   sockets.reserve(job_.Sockets().size());
@@ -66,7 +66,7 @@ class SocketNumbers : public ChipNumbers {
 
 }  // namespace
 
-void ProductionLine::RunSocket(std::size_t socket, std::uint32_t round, const StopRequest& abort) {
+void Station::RunSocket(std::size_t socket, std::uint32_t round, const StopRequest& abort) {
   std::optional<SocketNumbers> numbers;
   if (job_.Serial()) {
     numbers.emplace(*ledger_, std::string(job_.Sockets()[socket].port.Shown()), round,
@@ -80,7 +80,7 @@ void ProductionLine::RunSocket(std::size_t socket, std::uint32_t round, const St
   EndChip(socket, std::move(*ran.record));
 }
 
-bool ProductionLine::NumbersLeft() {
+bool Station::NumbersLeft() {
   if (!job_.Serial()) return true;
   std::string error;
   const SerialLedger::Outcome left = ledger_->AnyLeft(error);
@@ -89,12 +89,12 @@ bool ProductionLine::NumbersLeft() {
   return false;
 }
 
-void ProductionLine::LatchStoreError(const std::string& error) {
+void Station::LatchStoreError(const std::string& error) {
   const std::lock_guard lock(mutex_);
   if (!store_error_) store_error_ = error;
 }
 
-void ProductionLine::EndChip(std::size_t socket, ChipRecord chip) {
+void Station::EndChip(std::size_t socket, ChipRecord chip) {
   std::string error;
   bool recorded = false;
   {
@@ -115,12 +115,12 @@ void ProductionLine::EndChip(std::size_t socket, ChipRecord chip) {
   observer_.OnChipEnded(socket, chip);
 }
 
-Tally ProductionLine::SocketTally(std::size_t socket) const {
+Tally Station::SocketTally(std::size_t socket) const {
   const std::lock_guard lock(mutex_);
   return tallies_[socket];
 }
 
-Tally ProductionLine::Totals() const {
+Tally Station::Totals() const {
   const std::lock_guard lock(mutex_);
   Tally totals;
   for (const Tally& tally : tallies_)
@@ -128,7 +128,7 @@ Tally ProductionLine::Totals() const {
   return totals;
 }
 
-std::optional<std::string> ProductionLine::StoreError() const {
+std::optional<std::string> Station::StoreError() const {
   const std::lock_guard lock(mutex_);
   return store_error_;
 }

@@ -41,12 +41,11 @@ struct Socket {
 
 // A job as it runs: the image, loaded and checked once, its identity, and the sockets. Read by
 // every socket's thread at once, written by nobody after Load().
-class ProductionJob {
+class Job {
  public:
   // Reads the code file, checks it against the part and digests it. None, after a box on
   // `view` (and a detail line where the system gave a reason), when it cannot be used.
-  [[nodiscard]] static std::unique_ptr<ProductionJob> Load(const JobSettings& settings,
-                                                           DialogView& view);
+  [[nodiscard]] static std::unique_ptr<Job> Load(const JobSettings& settings, DialogView& view);
 
   [[nodiscard]] const CodeImage& Image() const { return *image_; }
   [[nodiscard]] const JobIdentity& Identity() const { return identity_; }
@@ -58,7 +57,7 @@ class ProductionJob {
   [[nodiscard]] const std::optional<SerialRule>& Serial() const { return serial_; }
 
  private:
-  explicit ProductionJob(const JobSettings& settings);
+  explicit Job(const JobSettings& settings);
 
   std::unique_ptr<CodeImage> image_ = std::make_unique<CodeImage>();
   JobIdentity identity_;

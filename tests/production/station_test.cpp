@@ -1,6 +1,6 @@
 // Production rounds over real pseudo-terminals: a simulated chip behind each socket's port in a
 // ports/ folder, the engine running every socket at once, records kept in memory.
-#include "production/production_line.h"
+#include "production/station.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ class MemoryStore : public RecordStore {
 };
 
 // What the sockets told, per socket, in order.
-class RecordingObserver : public ProductionObserver {
+class RecordingObserver : public StationObserver {
  public:
   void OnSocketState(std::size_t socket, SocketState state) override {
     const std::lock_guard lock(mutex_);
@@ -147,7 +147,7 @@ class MemoryLedger : public SerialLedger {
   std::vector<std::string> steps_;
 };
 
-class ProductionLineTest : public ::testing::Test {
+class StationTest : public ::testing::Test {
  protected:
   // A chip behind ports/COMn.
   void AddChip(std::uint32_t n, sim::SimOptions options = {}) {
@@ -171,11 +171,11 @@ class ProductionLineTest : public ::testing::Test {
     JobSettings settings{
         Utf8FromPath(file), false, *FindPart("KX111"), ports_, detect, dir_.path(), {}, serial};
     FakeView view;
-    job_ = ProductionJob::Load(settings, view);
+    job_ = Job::Load(settings, view);
     ASSERT_NE(job_, nullptr) << (view.boxes.empty() ? "" : view.boxes.front());
     std::string error;
     ASSERT_TRUE(store_.BeginJob(job_->Identity(), error));
-    line_ = std::make_unique<ProductionLine>(*job_, store_, observer_, serial ? &ledger_ : nullptr);
+    line_ = std::make_unique<Station>(*job_, store_, observer_, serial ? &ledger_ : nullptr);
   }
   // Numbers as u16le at `address`.
   static SerialRule Numbering(std::uint32_t address) {
@@ -205,15 +205,15 @@ class ProductionLineTest : public ::testing::Test {
   std::map<std::uint32_t, std::unique_ptr<sim::Simulator>> chips_;
   std::vector<ComPortName> ports_;
   std::vector<std::uint8_t> image_;
-  std::unique_ptr<ProductionJob> job_;
+  std::unique_ptr<Job> job_;
   MemoryStore store_;
   MemoryLedger ledger_;
   RecordingObserver observer_;
-  std::unique_ptr<ProductionLine> line_;
+  std::unique_ptr<Station> line_;
   StopRequest abort_;
 };
 
-TEST_F(ProductionLineTest, EachSocketEndsOnItsOwn) {
+TEST_F(StationTest, EachSocketEndsOnItsOwn) {
   sim::SimOptions refuses_erase, silent, hangs_up, stops_answering;
   refuses_erase.faults.erase_bad_status = true;
   silent.faults.silent = true;
@@ -269,7 +269,7 @@ TEST_F(ProductionLineTest, EachSocketEndsOnItsOwn) {
     EXPECT_EQ(observer_.Ended(socket), 1) << socket;
 }
 
-TEST_F(ProductionLineTest, RoundsAreNumberedAndEveryChipIsProgrammedAgain) {
+TEST_F(StationTest, RoundsAreNumberedAndEveryChipIsProgrammedAgain) {
   AddChip(1);
   AddChip(2);
   LoadJob(600);
@@ -290,7 +290,7 @@ TEST_F(ProductionLineTest, RoundsAreNumberedAndEveryChipIsProgrammedAgain) {
   EXPECT_EQ(line_->Rounds(), 3u);
 }
 
-TEST_F(ProductionLineTest, AnAbortStopsEveryChipBetweenTwoBlocks) {
+TEST_F(StationTest, AnAbortStopsEveryChipBetweenTwoBlocks) {
   AddChip(1);
   AddChip(2);
   LoadJob(16 * 1024);
@@ -311,7 +311,7 @@ TEST_F(ProductionLineTest, AnAbortStopsEveryChipBetweenTwoBlocks) {
   }
 }
 
-TEST_F(ProductionLineTest, AnAbortBeforeTheRoundTouchesNoChip) {
+TEST_F(StationTest, AnAbortBeforeTheRoundTouchesNoChip) {
   AddChip(1);
   LoadJob(256);
   abort_.Request(2);
@@ -322,7 +322,7 @@ TEST_F(ProductionLineTest, AnAbortBeforeTheRoundTouchesNoChip) {
 }
 
 // A pass that nothing proves is no pass: its chip is told as not recorded and counted apart.
-TEST_F(ProductionLineTest, ALostRecordIsNoPassAndTheOtherChipsStillRun) {
+TEST_F(StationTest, ALostRecordIsNoPassAndTheOtherChipsStillRun) {
   AddChip(1);
   AddChip(2);
   AddChip(3);
@@ -343,7 +343,7 @@ TEST_F(ProductionLineTest, ALostRecordIsNoPassAndTheOtherChipsStillRun) {
 
 // A number goes to a chip that answered, is recorded as written before its block is sent, and
 // an empty socket takes none.
-TEST_F(ProductionLineTest, ANumberIsTakenOnceAChipAnswersAndWrittenBeforeItsBlock) {
+TEST_F(StationTest, ANumberIsTakenOnceAChipAnswersAndWrittenBeforeItsBlock) {
   sim::SimOptions empty;
   empty.faults.silent = true;
   AddChip(1);
@@ -362,7 +362,7 @@ TEST_F(ProductionLineTest, ANumberIsTakenOnceAChipAnswersAndWrittenBeforeItsBloc
 }
 
 // A number whose write cannot be recorded never reaches the chip: it stops before the block.
-TEST_F(ProductionLineTest, ANumberNotRecordedAsWrittenStopsItsChipBeforeItsBlock) {
+TEST_F(StationTest, ANumberNotRecordedAsWrittenStopsItsChipBeforeItsBlock) {
   AddChip(1);
   ledger_.refuse_writes_ = true;
   LoadJob(1024, 500ms, Numbering(0x0200));  // in the fifth block
@@ -380,7 +380,7 @@ TEST_F(ProductionLineTest, ANumberNotRecordedAsWrittenStopsItsChipBeforeItsBlock
   EXPECT_EQ(line_->StoreError(), "database is locked");
 }
 
-TEST_F(ProductionLineTest, APassWithoutItsRecordVoidsItsNumber) {
+TEST_F(StationTest, APassWithoutItsRecordVoidsItsNumber) {
   AddChip(1);
   store_.fail_from_ = 1;
   LoadJob(256, 500ms, Numbering(0x0400));
@@ -390,7 +390,7 @@ TEST_F(ProductionLineTest, APassWithoutItsRecordVoidsItsNumber) {
   EXPECT_EQ(line_->Totals().unrecorded, 1u);
 }
 
-TEST_F(ProductionLineTest, ASocketWhoseChipFindsNoNumberSitsTheRoundOut) {
+TEST_F(StationTest, ASocketWhoseChipFindsNoNumberSitsTheRoundOut) {
   AddChip(1);
   ledger_.last_ = 99;
   LoadJob(256, 500ms, Numbering(0x0400));
@@ -399,7 +399,7 @@ TEST_F(ProductionLineTest, ASocketWhoseChipFindsNoNumberSitsTheRoundOut) {
   EXPECT_EQ(observer_.Skipped(0), "no serial number left");
 }
 
-TEST(ProductionJob, RefusesANumberFieldOverCodeUnlessToldToOverwrite) {
+TEST(Job, RefusesANumberFieldOverCodeUnlessToldToOverwrite) {
   TempDir dir;
   const std::filesystem::path file = dir.Write("fw.bin", support::TestImage(2000));
   SerialRule rule;
@@ -409,7 +409,7 @@ TEST(ProductionJob, RefusesANumberFieldOverCodeUnlessToldToOverwrite) {
   JobSettings settings{
       Utf8FromPath(file), false, *FindPart("KX111"), {}, std::nullopt, dir.path(), {}, rule};
   FakeView view;
-  EXPECT_EQ(ProductionJob::Load(settings, view), nullptr);
+  EXPECT_EQ(Job::Load(settings, view), nullptr);
   EXPECT_EQ(view.boxes, std::vector<std::string>{"ERROR: Serial number field is over code !"});
   ASSERT_FALSE(view.events.empty());
   const std::string& detail = view.events.back();
@@ -419,10 +419,10 @@ TEST(ProductionJob, RefusesANumberFieldOverCodeUnlessToldToOverwrite) {
   EXPECT_NE(detail.find("--serial-overwrite"), std::string::npos);
   settings.serial->overwrite = true;
   FakeView overwriting;
-  EXPECT_NE(ProductionJob::Load(settings, overwriting), nullptr);
+  EXPECT_NE(Job::Load(settings, overwriting), nullptr);
 }
 
-TEST_F(ProductionLineTest, DetectionWaitsAsLongAsTheJobSays) {
+TEST_F(StationTest, DetectionWaitsAsLongAsTheJobSays) {
   sim::SimOptions silent;
   silent.faults.silent = true;
   AddChip(1, silent);
@@ -436,23 +436,23 @@ TEST_F(ProductionLineTest, DetectionWaitsAsLongAsTheJobSays) {
   EXPECT_LT(took, 6s);
 }
 
-TEST(ProductionJob, RefusesAnImageThatDoesNotFitThePart) {
+TEST(Job, RefusesAnImageThatDoesNotFitThePart) {
   TempDir dir;
   const std::filesystem::path file = dir.Write("big.bin", support::TestImage(0x1001));
   JobSettings settings{Utf8FromPath(file), false, *FindPart("KX101"), {}, std::nullopt,
                        dir.path(),         {}};
   FakeView view;
-  EXPECT_EQ(ProductionJob::Load(settings, view), nullptr);
+  EXPECT_EQ(Job::Load(settings, view), nullptr);
   EXPECT_EQ(view.boxes, std::vector<std::string>{"ERROR: Code size is too large !"});
 }
 
-TEST(ProductionJob, IdentifiesTheImageBySizeSumAndDigest) {
+TEST(Job, IdentifiesTheImageBySizeSumAndDigest) {
   TempDir dir;
   const std::filesystem::path file = dir.Write("abc.bin", std::string("abc"));
   JobSettings settings{Utf8FromPath(file), false, *FindPart("KX101"), {}, std::nullopt,
                        dir.path(),         {}};
   FakeView view;
-  const std::unique_ptr<ProductionJob> job = ProductionJob::Load(settings, view);
+  const std::unique_ptr<Job> job = Job::Load(settings, view);
   ASSERT_NE(job, nullptr);
   EXPECT_EQ(job->Identity().image_size, 3u);
   EXPECT_EQ(job->Identity().image_sum, 'a' + 'b' + 'c');

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "isp/stop_request.h"
-#include "production/production_job.h"
-#include "production/production_observer.h"
+#include "production/job.h"
 #include "production/serial_ledger.h"
+#include "production/station_observer.h"
 #include "production/store/record_store.h"
 #include "production/tally.h"
 
@@ -19,12 +19,12 @@ namespace velmora {
 // A job's rounds: each runs every socket at once, one thread per socket, and stores every chip's
 // record the moment that chip ends. The counts grow with each chip. One front end drives it
 // from one thread; the observer hears the sockets from theirs.
-class ProductionLine {
+class Station {
  public:
   // The store must have begun the job. A job that numbers its chips takes the numbers from
   // `ledger`, whose range is open; the store's record of each chip settles its number.
-  ProductionLine(const ProductionJob& job, RecordStore& store, ProductionObserver& observer,
-                 SerialLedger* ledger = nullptr);
+  Station(const Job& job, RecordStore& store, StationObserver& observer,
+          SerialLedger* ledger = nullptr);
 
   // Runs the next round and returns once every socket's chip has ended and its record is
   // written (or failed to be: the chip is then told as not recorded, and a pass is no pass).
@@ -51,9 +51,9 @@ class ProductionLine {
   void EndChip(std::size_t socket, ChipRecord chip);
   void LatchStoreError(const std::string& error);
 
-  const ProductionJob& job_;
+  const Job& job_;
   RecordStore& store_;
-  ProductionObserver& observer_;
+  StationObserver& observer_;
   SerialLedger* ledger_;
   std::atomic<std::uint32_t> rounds_ = 0;
   std::mutex store_mutex_;    // one chip's record at a time
