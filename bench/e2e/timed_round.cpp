@@ -3,9 +3,9 @@
 #include <chrono>
 #include <optional>
 
-#include "app/utf8_path.h"
 #include "chip_start.h"
 #include "cpu_time.h"
+#include "files/utf8_path.h"
 #include "isp/part_catalogue.h"
 #include "serial/port_mapper.h"
 #include "stamped_view.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/app_texts.h"
 #include "chip_start.h"
 #include "cpu_time.h"
 #include "isp/isp_protocol.h"

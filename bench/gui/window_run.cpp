@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <optional>
 
-#include "app/app_texts.h"
 #include "box_closer.h"
+#include "isp/isp_texts.h"
 #include "view/view_texts.h"
 #include "window_shown.h"
 

@@ -1,8 +1,8 @@
 #include "app/isp_dlg.h"
 
-#include "app/app_texts.h"
 #include "isp/detect_target.h"
 #include "isp/isp_protocol.h"
+#include "isp/isp_texts.h"
 #include "isp/part_catalogue.h"
 #include "isp/port_failure_detail.h"
 #include "isp/program_target.h"

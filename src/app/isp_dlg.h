@@ -4,11 +4,11 @@
 #include <memory>
 #include <span>
 
-#include "app/load_code_file.h"
 #include "app/port_probe.h"
 #include "app/settings_files.h"
 #include "image/code_image.h"
 #include "isp/isp_run.h"
+#include "isp/load_code_file.h"
 #include "serial/port_mapper.h"
 #include "serial/serial_port.h"
 #include "view/dialog_view.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/app_texts.h"
-#include "app/file_io.h"
-#include "app/utf8_path.h"
+#include "files/file_io.h"
+#include "files/utf8_path.h"
 #include "isp/part_catalogue.h"
 
 namespace velmora {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/utf8_path.h"
+#include "files/utf8_path.h"
 #include "image/code_image.h"
 
 namespace velmora::cli {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/wide_text.h"
 #include "cli/console.h"
+#include "files/wide_text.h"
 
 namespace velmora::cli {
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/load_code_file.h"
 #include "cli/code_file_option.h"
 #include "cli/console_view.h"
 #include "cli/exit_codes.h"
+#include "isp/load_code_file.h"
 
 namespace velmora::cli {
 

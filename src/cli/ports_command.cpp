@@ -6,8 +6,8 @@
 
 #include "app/held_ports.h"
 #include "app/port_probe.h"
-#include "app/utf8_path.h"
 #include "cli/exit_codes.h"
+#include "files/utf8_path.h"
 #include "serial/com_device.h"
 
 namespace velmora::cli {

@@ -5,7 +5,6 @@
 
 #include "app/port_probe.h"
 #include "app/settings_files.h"
-#include "app/utf8_path.h"
 #include "cli/code_file_option.h"
 #include "cli/console.h"
 #include "cli/console_view.h"
@@ -17,6 +16,7 @@
 #include "cli/production_text.h"
 #include "cli/record_options.h"
 #include "cli/socket_choice.h"
+#include "files/utf8_path.h"
 #include "image/code_image.h"
 #include "isp/part_catalogue.h"
 #include "production/job.h"

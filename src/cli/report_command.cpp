@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "app/settings_files.h"
-#include "app/utf8_path.h"
 #include "cli/exit_codes.h"
 #include "cli/report_numbers.h"
 #include "cli/report_text.h"
 #include "cli/since_option.h"
+#include "files/utf8_path.h"
 #include "production/job_report.h"
 #include "production/store/record_reader.h"
 

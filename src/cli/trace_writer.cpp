@@ -1,6 +1,6 @@
 #include "cli/trace_writer.h"
 
-#include "app/file_open.h"
+#include "files/file_open.h"
 
 namespace velmora::cli {
 

@@ -1,6 +1,5 @@
 #include "production/chip_run.h"
 
-#include "app/app_texts.h"
 #include "image/code_image.h"
 #include "isp/detect_target.h"
 #include "isp/isp_protocol.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/app_texts.h"
-#include "app/load_code_file.h"
 #include "image/sha256.h"
+#include "isp/isp_texts.h"
+#include "isp/load_code_file.h"
 #include "isp/part_catalogue.h"
 #include "production/production_texts.h"
 #include "production/serial_field.h"

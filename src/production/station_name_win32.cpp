@@ -2,7 +2,7 @@
 // windows.h first: lmcons.h needs its types.
 #include <lmcons.h>
 
-#include "app/wide_text.h"
+#include "files/wide_text.h"
 #include "production/station_name.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "app/load_code_file.h"
+#include "isp/load_code_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <memory>
 #include <numeric>
 
-#include "app/file_open.h"
-#include "app/utf8_path.h"
+#include "files/file_open.h"
+#include "files/utf8_path.h"
 #include "support/fake_view.h"
 #include "support/temp_dir.h"
 

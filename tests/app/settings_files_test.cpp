@@ -8,8 +8,8 @@
 #include <unistd.h>
 #endif
 
-#include "app/file_replace.h"
-#include "app/utf8_path.h"
+#include "files/file_replace.h"
+#include "files/utf8_path.h"
 #include "support/fake_view.h"
 #include "support/temp_dir.h"
 

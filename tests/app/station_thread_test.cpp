@@ -12,7 +12,7 @@
 
 #include "app/production/chip_history.h"
 #include "app/production/serial_choice.h"
-#include "app/utf8_path.h"
+#include "files/utf8_path.h"
 #include "isp/part_catalogue.h"
 #include "production/store/sql_record_store.h"
 #include "sim/simulator.h"

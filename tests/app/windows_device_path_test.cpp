@@ -1,6 +1,6 @@
 // The names that Windows opens as devices, not files: a code file by such a name is refused
 // before it is opened.
-#include "app/windows_device_path.h"
+#include "files/windows_device_path.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "app/utf8_path.h"
 #include "cli/report_numbers.h"
 #include "cli/report_text.h"
+#include "files/utf8_path.h"
 #include "production/job_report.h"
 #include "production/store/record_reader.h"
 #include "production/store/record_schema.h"

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/utf8_path.h"
+#include "files/utf8_path.h"
 #include "production/store/chip_json.h"
 #include "production/store/json_lines_store.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/utf8_path.h"
+#include "files/utf8_path.h"
 #include "support/temp_dir.h"
 
 namespace velmora {

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/utf8_path.h"
+#include "files/utf8_path.h"
 #include "isp/part_catalogue.h"
 #include "sim/simulator.h"
 #include "support/fake_view.h"

@@ -1,5 +1,5 @@
 #include "app/production/job_records.h"
-#include "app/utf8_path.h"
+#include "files/utf8_path.h"
 #include "production/store/both_stores.h"
 #include "production/store/json_lines_store.h"
 #include "production/store/record_target.h"

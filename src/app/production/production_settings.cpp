@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/file_io.h"
-#include "app/utf8_path.h"
+#include "files/file_io.h"
+#include "files/utf8_path.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/file_io.h"
+#include "files/file_io.h"
 #include "image/sha256.h"
 #include "production/serial_field.h"
 #include "production/serial_list.h"

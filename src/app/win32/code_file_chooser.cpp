@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/wide_text.h"
+#include "files/wide_text.h"
 #include "view/view_texts.h"
 
 namespace velmora::win32 {

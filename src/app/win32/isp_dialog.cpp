@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/wide_text.h"
 #include "app/win32/about_box.h"
 #include "app/win32/code_file_chooser.h"
 #include "app/win32/dialog_procedure.h"
@@ -16,6 +15,7 @@
 #include "app/win32/production_dialog.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/system_failure.h"
+#include "files/wide_text.h"
 #include "view/view_texts.h"
 #include "view/window_layout.h"
 

@@ -7,11 +7,11 @@
 
 #include "app/port_probe.h"
 #include "app/production/chip_history.h"
-#include "app/wide_text.h"
 #include "app/win32/code_file_chooser.h"
 #include "app/win32/dialog_procedure.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/system_failure.h"
+#include "files/wide_text.h"
 #include "isp/part_catalogue.h"
 
 namespace velmora::win32 {

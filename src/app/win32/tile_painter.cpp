@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/wide_text.h"
+#include "files/wide_text.h"
 
 namespace velmora::win32 {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/wide_text.h"
+#include "files/wide_text.h"
 #include "production/store/append_file.h"
 
 namespace velmora {

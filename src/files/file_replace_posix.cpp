@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app/file_replace.h"
+#include "files/file_replace.h"
 
 namespace velmora {
 namespace {

@@ -1,9 +1,9 @@
-#include "app/file_io.h"
+#include "files/file_io.h"
 
 #include <cstdio>
 
-#include "app/file_open.h"
-#include "app/file_replace.h"
+#include "files/file_open.h"
+#include "files/file_replace.h"
 
 namespace velmora {
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/wide_text.h"
+#include "files/wide_text.h"
 
 namespace velmora {
 namespace {

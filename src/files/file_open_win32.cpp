@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/file_open.h"
-#include "app/wide_text.h"
-#include "app/windows_device_path.h"
+#include "files/windows_device_path.h"
+#include "files/file_open.h"
+#include "files/wide_text.h"
 
 namespace velmora {
 

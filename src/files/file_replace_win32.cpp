@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "app/file_replace.h"
-#include "app/wide_text.h"
+#include "files/file_replace.h"
+#include "files/wide_text.h"
 
 namespace velmora {
 namespace {

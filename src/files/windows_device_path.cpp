@@ -1,4 +1,4 @@
-#include "app/windows_device_path.h"
+#include "files/windows_device_path.h"
 
 #include <algorithm>
 #include <array>

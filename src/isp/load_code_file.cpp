@@ -1,11 +1,11 @@
-#include "app/load_code_file.h"
+#include "isp/load_code_file.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "app/app_texts.h"
-#include "app/file_io.h"
+#include "files/file_io.h"
 #include "image/hex_to_bin.h"
+#include "isp/isp_texts.h"
 
 namespace velmora {
 namespace {

@@ -1,7 +1,7 @@
 // The reason a device, a pipe or a folder is not read as a file, on every platform.
 #include <string>
 
-#include "app/file_open.h"
+#include "files/file_open.h"
 
 namespace velmora {
 namespace {
