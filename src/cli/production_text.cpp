@@ -94,15 +94,15 @@ std::string SummaryLine(std::uint32_t round, const Tally& totals,
          (totals.aborted > 0 ? Format(", %u aborted", totals.aborted) : std::string{}) +
          (totals.unrecorded > 0 ? Format(", %u passed NOT recorded", totals.unrecorded)
                                 : std::string{}) +
-         "; yield " + Percent(totals.Yield()) +
+         "; yield " + YieldText(totals) +
          (chips_per_hour ? Format(", %.0f chips/h", *chips_per_hour) : std::string{});
 }
 
 std::string FinalTable(std::span<const std::string> ports, std::span<const Tally> tallies,
                        std::chrono::duration<double> elapsed) {
   const auto row = [](std::string_view name, const Tally& t) {
-    return Format("%-8.*s %7u %7u %8u %8u %9s\n", static_cast<int>(name.size()), name.data(),
-                  t.passed, t.failed, t.no_chip, t.aborted, Percent(t.Yield()).c_str());
+    return Format("%-8.*s %7u %7u %8u %8u %s\n", static_cast<int>(name.size()), name.data(),
+                  t.passed, t.failed, t.no_chip, t.aborted, AlignRight(YieldText(t), 9).c_str());
   };
   std::string text = Format("%-8s %7s %7s %8s %8s %9s\n", "Port", "Passed", "Failed", "No chip",
                             "Aborted", "Yield");

@@ -69,9 +69,9 @@ std::string PortRows(const JobReport& report) {
   for (std::size_t i = 0; i < ports.size(); ++i) {
     const PortReport& port = *ports[i];
     const Tally& t = port.tally;
-    text += Trimmed(Format("%-8s %6u %7u %7u %8u %8u %9s  %-19s  %-19s  %-*s %s", port.port.c_str(),
+    text += Trimmed(Format("%-8s %6u %7u %7u %8u %8u %s  %-19s  %-19s  %-*s %s", port.port.c_str(),
                            port.Chips(), t.passed, t.failed, t.no_chip, t.aborted,
-                           Percent(t.Yield()).c_str(), ShortTime(port.first).c_str(),
+                           AlignRight(YieldText(t), 9).c_str(), ShortTime(port.first).c_str(),
                            ShortTime(port.last).c_str(), serials_width, serials[i].c_str(),
                            Steps(port).c_str())) +
             "\n";

@@ -1,5 +1,7 @@
 #include "production/tally.h"
 
+#include "production/text_format.h"
+
 namespace velmora {
 
 void Tally::Add(ChipResult result, bool recorded) {
@@ -34,6 +36,10 @@ double Tally::Yield() const {
 
 double Tally::PerHour(std::chrono::duration<double> elapsed) const {
   return elapsed.count() <= 0 ? 0.0 : Attempted() * 3600.0 / elapsed.count();
+}
+
+std::string YieldText(const Tally& tally) {
+  return tally.Attempted() == 0 ? "\u2013" : Percent(tally.Yield());
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "production/chip_result.h"
 
@@ -26,5 +27,9 @@ struct Tally {
   // Attempted chips per hour over `elapsed`; 0 before any time has passed.
   [[nodiscard]] double PerHour(std::chrono::duration<double> elapsed) const;
 };
+
+// The yield as the windows, the console and the report show it: "87.5 %"; "–" while no chip was
+// attempted, which says nothing of the boards yet.
+[[nodiscard]] std::string YieldText(const Tally& tally);
 
 }  // namespace velmora

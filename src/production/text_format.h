@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -19,6 +20,14 @@ template <typename... Values>
 // A fraction from 0 to 1 as the console shows a yield: "87.5 %".
 [[nodiscard]] inline std::string Percent(double fraction) {
   return Format("%.1f %%", fraction * 100.0);
+}
+
+// `text` right-aligned in `columns`, each UTF-8 character taking one column (a table's "–").
+[[nodiscard]] inline std::string AlignRight(std::string_view text, std::size_t columns) {
+  std::size_t shown = 0;
+  for (const char c : text)
+    shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return std::string(columns > shown ? columns - shown : 0, ' ') + std::string(text);
 }
 
 }  // namespace velmora

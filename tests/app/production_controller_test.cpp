@@ -28,14 +28,16 @@ class FakeWindow : public ProductionView {
   explicit FakeWindow(ProductionSettings panel) : panel_(std::move(panel)) {}
 
   ProductionSettings Panel() const override { return panel_; }
-  std::vector<ComPortName> CheckedPorts() const override {
-    return {MakeComPortName(1), MakeComPortName(2), MakeComPortName(3)};
-  }
+  std::vector<ComPortName> CheckedPorts() const override { return checked; }
   RoundOptions Options() const override { return {}; }
   void ShowStatus(std::string_view text) override { status = text; }
   void ShowTotals(std::string_view text) override { totals = text; }
   void ShowWarning(std::string_view text) override { warnings.emplace_back(text); }
   bool AskStopAndClose() override { return true; }
+  void ShowSockets(const std::vector<std::string>& ports) override {
+    tiles.assign(ports.size(), TileState::kIdle);
+    ++sockets_shown;
+  }
   void ShowNewJob(const std::vector<std::string>& ports) override {
     tiles.assign(ports.size(), TileState::kIdle);
     ++jobs_shown;
@@ -55,10 +57,12 @@ class FakeWindow : public ProductionView {
   void AfterJobEnd() override { ++jobs_ended; }
   void CloseNow() override { ++closed; }
 
+  std::vector<ComPortName> checked{MakeComPortName(1), MakeComPortName(2), MakeComPortName(3)};
   std::string status;
   std::string totals;
   std::vector<std::string> warnings;
   std::vector<TileState> tiles;
+  int sockets_shown = 0;
   int jobs_shown = 0;
   int history_rows = 0;
   int rounds_ended = 0;
@@ -194,6 +198,32 @@ TEST_F(ProductionControllerTest, AJobThatCannotBeginSaysWhyAndStartWorksAgain) {
   EXPECT_TRUE(controller_->ControlsFor(false).start);
   dir_.Write("code.bin", support::TestImage(2048));
   controller_->Start();
+  ASSERT_TRUE(queue_.RunUntil([this] { return window_->rounds_ended == 1; }, 60s));
+  EXPECT_EQ(window_->tiles, std::vector<TileState>(3, TileState::kPass));
+}
+
+// Before a job the window shows a READY tile for each socket checked, as soon as the checks
+// change; while a job begins or runs its tiles are the job's.
+TEST_F(ProductionControllerTest, CheckedSocketsShowReadyTilesUntilAJobBegins) {
+  EXPECT_EQ(window_->sockets_shown, 1);
+  EXPECT_EQ(window_->tiles, std::vector<TileState>(3, TileState::kIdle));
+  EXPECT_EQ(window_->jobs_shown, 0);
+
+  window_->checked = {MakeComPortName(2), MakeComPortName(4)};
+  controller_->SocketsChanged();
+  EXPECT_EQ(window_->sockets_shown, 2);
+  EXPECT_EQ(window_->tiles.size(), 2u);
+  controller_->SocketsChanged();  // nothing new: the tiles stay as they are
+  EXPECT_EQ(window_->sockets_shown, 2);
+
+  testing::HeldRecords other(RecordsFile());
+  window_->checked = {MakeComPortName(1), MakeComPortName(2), MakeComPortName(3)};
+  controller_->Start();
+  ASSERT_TRUE(controller_->Beginning());
+  window_->checked = {MakeComPortName(1)};
+  controller_->SocketsChanged();
+  EXPECT_EQ(window_->sockets_shown, 2) << "a job's sockets were replaced while it began";
+  other.Release();
   ASSERT_TRUE(queue_.RunUntil([this] { return window_->rounds_ended == 1; }, 60s));
   EXPECT_EQ(window_->tiles, std::vector<TileState>(3, TileState::kPass));
 }

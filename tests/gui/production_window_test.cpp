@@ -51,6 +51,7 @@ class ProductionWindowTest : public QObject {
   void aCloseWhileTheJobBeginsWaitsForItWithoutARound();
   void aStopWhileTheJobBeginsEndsItWithoutARound();
   void passesWhoseRecordsAreLostShowNotRecorded();
+  void aSocketCheckedWithTheMouseShowsItsTileAtOnce();
 
  private:
   // A window over the fixture's folder, its three sockets checked and the image chosen.
@@ -102,6 +103,23 @@ std::unique_ptr<qt::ProductionWindow> ProductionWindowTest::OpenWindow() {
   window->activateWindow();
   (void)QTest::qWaitForWindowActive(window.get());
   return window;
+}
+
+// Before any job, the tiles follow the checked sockets as the mouse changes them, READY, and
+// the totals claim no yield.
+void ProductionWindowTest::aSocketCheckedWithTheMouseShowsItsTileAtOnce() {
+  const auto window = OpenWindow();
+  QCOMPARE(window->Tiles().size(), std::size_t{3});
+  QVERIFY(window->Totals()->text().endsWith(QStringLiteral("Yield \u2013")));
+  QListWidget* list = window->SocketList();
+  QListWidgetItem* com2 = list->findItems(QStringLiteral("COM2"), Qt::MatchExactly).value(0);
+  QVERIFY(com2 != nullptr);
+  const QRect row = list->visualItemRect(com2);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
+  QCOMPARE(com2->checkState(), Qt::Unchecked);
+  QCOMPARE(window->Tiles().size(), std::size_t{2});
+  QCOMPARE(window->Tiles()[1]->StateText(), window->Tiles()[0]->StateText());
+  QCOMPARE(window->Tiles()[0]->State(), TileState::kIdle);
 }
 
 void ProductionWindowTest::roundsFromStartPressesAndNothingQueuedDuringOne() {
@@ -267,7 +285,11 @@ void ProductionWindowTest::theWindowAnswersWhileItsRecordsAreLocked() {
   QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, kAnswersWithinMs);
   window->LockBox()->setChecked(true);  // a click the window takes meanwhile
   QVERIFY(window->Beginning());
-  QVERIFY2(window->Tiles().empty(), "no chip is touched before the records are begun");
+  // The checked sockets' tiles are READY from the start; none is touched before the records
+  // are begun.
+  QCOMPARE(window->Tiles().size(), std::size_t{3});
+  for (const qt::SocketTile* tile : window->Tiles())
+    QCOMPARE(tile->State(), TileState::kIdle);
   QCOMPARE(fixture_->Chips()[0]->CurrentRun().blocks_written, 0u);
 
   other.Release();

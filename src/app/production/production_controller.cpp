@@ -34,7 +34,20 @@ ProductionController::ProductionController(ProductionView& view, Environment env
 
 void ProductionController::Open() {
   ShowTotals();
+  SocketsChanged();
   view_.UpdateControls();
+}
+
+void ProductionController::SocketsChanged() {
+  if (JobActive() || job_.Busy()) return;
+  std::vector<std::string> ports;
+  for (const ComPortName& port : view_.CheckedPorts())
+    ports.emplace_back(port.Shown());
+  if (ports == tiles_shown_) return;
+  tiles_shown_ = ports;
+  view_.ShowSockets(ports);
+  for (std::size_t socket = 0; socket < ports.size(); ++socket)
+    view_.ShowTile(socket, TileState::kIdle, "");
 }
 
 bool ProductionController::JobActive() const {
@@ -112,6 +125,7 @@ void ProductionController::JobBegun(const std::vector<std::string>& sockets, boo
   events_.Resize(sockets.size());
   socket_states_.assign(sockets.size(), SocketState::kIdle);
   view_.ShowNewJob(sockets);
+  tiles_shown_ = sockets;
   ShowTotals();
   if (closing_) {
     ContinueClose();

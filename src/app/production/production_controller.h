@@ -40,6 +40,8 @@ class ProductionController : private StationObserver {
 
   // The window shows the totals of no job yet and its controls' first states.
   void Open();
+  // The sockets checked in the panel have changed: between jobs, a READY tile for each.
+  void SocketsChanged();
   // Start: the button, Space or Enter as a footswitch types them, or the next round's timer.
   void Start();
   void Stop();
@@ -99,6 +101,7 @@ class ProductionController : private StationObserver {
   PostedSocketEvents events_;
   WindowJob job_;  // over events_, which its station tells: goes first
   std::vector<SocketState> socket_states_;
+  std::vector<std::string> tiles_shown_;  // the ports whose tiles the window shows
   bool stop_when_begun_ = false;
   bool asking_ = false;   // the close's question is open
   bool closing_ = false;  // a close waits for the work in progress

@@ -8,12 +8,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "app/port_probe.h"
 #include "app/production/chip_history.h"
 #include "app/production/window_texts.h"
 #include "app/qt/code_file_dialog.h"
+#include "app/qt/elided_label.h"
 #include "app/qt/gui_thread.h"
 #include "app/qt/pictures.h"
 #include "app/qt/qt_text.h"
@@ -45,44 +47,20 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
   setWindowTitle(ToQString(kProductionWindow.caption));
   setWindowIcon(ProgramIcon());
 
-  auto* layout = new QGridLayout(this);
+  // The panel on the left, its full height; on the right the tiles with Start and Stop above,
+  // the totals and the history below, the line between them the user's to move.
+  auto* layout = new QHBoxLayout(this);
   panel_ = new QGroupBox(QStringLiteral("Job"), this);
   auto* panel_layout = new QGridLayout(panel_);
   BuildPanel(*panel_layout);
-  layout->addWidget(panel_, 0, 0, 2, 1);
-
-  auto* tiles = new QWidget(this);
-  tile_grid_ = new QGridLayout(tiles);
-  layout->addWidget(tiles, 0, 1);
-  layout->addWidget(BuildRoundControls(), 1, 1);
-
-  totals_ = new QLabel(this);
-  status_ = new QLabel(this);
-  status_->setWordWrap(true);
-  layout->addWidget(totals_, 2, 0, 1, 2);
-  layout->addWidget(status_, 3, 0, 1, 2);
-
-  history_ = new QTableWidget(0, static_cast<int>(kHistoryColumns), this);
-  QStringList headers;
-  for (const std::string_view header : kHistoryHeaders)
-    headers << ToQString(header);
-  history_->setHorizontalHeaderLabels(headers);
-  history_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  history_->setFocusPolicy(Qt::NoFocus);
-  history_->verticalHeader()->hide();
-  history_->horizontalHeader()->setStretchLastSection(true);
-  // Room for a date before the time, and for a pass whose record was lost, on one line.
-  const QFontMetrics metrics = history_->fontMetrics();
-  const int padding = 3 * metrics.averageCharWidth();
-  history_->setColumnWidth(
-      static_cast<int>(kHistoryTimeColumn),
-      metrics.horizontalAdvance(QStringLiteral("2026-12-17 14:03:22")) + padding);
-  history_->setColumnWidth(static_cast<int>(kHistoryResultColumn),
-                           metrics.horizontalAdvance(ToQString(kPassNotRecorded)) + padding);
-  layout->addWidget(history_, 4, 0, 1, 2);
-  layout->setColumnStretch(1, 1);
-  layout->setRowStretch(0, 1);
-  layout->setRowStretch(4, 1);
+  layout->addWidget(panel_);
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->setChildrenCollapsible(false);
+  split->addWidget(BuildTileArea());
+  split->addWidget(BuildHistoryArea());
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+  layout->addWidget(split, 1);
 
   next_round_.setSingleShot(true);
   connect(&next_round_, &QTimer::timeout, this, &ProductionWindow::OnStart);
@@ -92,6 +70,7 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
   const ProductionSettings settings = LoadProductionSettings(environment_.settings_folder);
   ApplySettings(settings);
   resize(settings.width > 0 ? settings.width : 1000, settings.height > 0 ? settings.height : 700);
+  connect(sockets_, &QListWidget::itemChanged, this, [this] { controller_.SocketsChanged(); });
   controller_.Open();
   // The focus on Start, not in the first field, as a footswitch's first press must find it.
   start_->setFocus();
@@ -126,9 +105,7 @@ void ProductionWindow::BuildPanel(QGridLayout& layout) {
   file_layout->addWidget(code_file_, 1);
   file_layout->addWidget(load_file_);
   add(QStringLiteral("Code file:"), file_row);
-  image_info_ = new QLabel(panel_);
-  image_info_->setWordWrap(true);
-  image_info_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  image_info_ = new ElidedLabel(panel_);
   layout.addWidget(image_info_, row++, 0, 1, 2);
   format_ = new QComboBox(panel_);
   format_->addItems({QStringLiteral("auto"), QStringLiteral("hex"), QStringLiteral("bin")});
@@ -143,6 +120,7 @@ void ProductionWindow::BuildPanel(QGridLayout& layout) {
   const auto field = [&](const QString& label, const QString& hint) {
     auto* edit = new QLineEdit(panel_);
     edit->setPlaceholderText(hint);
+    hints_.emplace_back(edit, hint);
     add(label, edit);
     return edit;
   };
@@ -158,6 +136,48 @@ void ProductionWindow::BuildPanel(QGridLayout& layout) {
   }
   log_ = field(QStringLiteral("JSON log:"), QStringLiteral("records.jsonl"));
   layout.setRowStretch(row, 1);
+}
+
+QWidget* ProductionWindow::BuildTileArea() {
+  auto* area = new QWidget(this);
+  auto* layout = new QVBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* tiles = new QWidget(area);
+  tile_grid_ = new QGridLayout(tiles);
+  layout->addWidget(tiles, 1);
+  layout->addWidget(BuildRoundControls());
+  return area;
+}
+
+// The totals, the status line and the chips' history, newest first.
+QWidget* ProductionWindow::BuildHistoryArea() {
+  auto* area = new QWidget(this);
+  auto* layout = new QVBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  totals_ = new QLabel(area);
+  status_ = new QLabel(area);
+  status_->setWordWrap(true);
+  layout->addWidget(totals_);
+  layout->addWidget(status_);
+  history_ = new QTableWidget(0, static_cast<int>(kHistoryColumns), area);
+  QStringList headers;
+  for (const std::string_view header : kHistoryHeaders)
+    headers << ToQString(header);
+  history_->setHorizontalHeaderLabels(headers);
+  history_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  history_->setFocusPolicy(Qt::NoFocus);
+  history_->verticalHeader()->hide();
+  history_->horizontalHeader()->setStretchLastSection(true);
+  // Room for a date before the time, and for a pass whose record was lost, on one line.
+  const QFontMetrics metrics = history_->fontMetrics();
+  const int padding = 3 * metrics.averageCharWidth();
+  history_->setColumnWidth(
+      static_cast<int>(kHistoryTimeColumn),
+      metrics.horizontalAdvance(QStringLiteral("2026-12-17 14:03:22")) + padding);
+  history_->setColumnWidth(static_cast<int>(kHistoryResultColumn),
+                           metrics.horizontalAdvance(ToQString(kPassNotRecorded)) + padding);
+  layout->addWidget(history_, 1);
+  return area;
 }
 
 QWidget* ProductionWindow::BuildRoundControls() {
@@ -283,10 +303,10 @@ void ProductionWindow::ShowCodeFile() {
   const std::optional<JobIdentity> image =
       InspectCodeFile(Panel(), environment_.settings_folder, error);
   if (!image) {
-    image_info_->setText(ToQString(error));
+    image_info_->SetFullText(ToQString(error));
     return;
   }
-  image_info_->setText(ToQString(ImageInfoText(*image)));
+  image_info_->SetFullText(ToQString(ImageInfoText(*image)));
 }
 
 RoundOptions ProductionWindow::Options() const {
@@ -309,6 +329,11 @@ void ProductionWindow::ShowWarning(std::string_view text) {
 }
 
 void ProductionWindow::ShowNewJob(const std::vector<std::string>& ports) {
+  ShowSockets(ports);
+  history_->setRowCount(0);
+}
+
+void ProductionWindow::ShowSockets(const std::vector<std::string>& ports) {
   for (SocketTile* tile : tiles_)
     delete tile;
   tiles_.clear();
@@ -323,7 +348,6 @@ void ProductionWindow::ShowNewJob(const std::vector<std::string>& ports) {
     tile_grid_->setColumnStretch(column, column < columns ? 1 : 0);
   for (int row = 0; row < tile_grid_->rowCount(); ++row)
     tile_grid_->setRowStretch(row, 1);
-  history_->setRowCount(0);
 }
 
 void ProductionWindow::ShowTile(std::size_t socket, TileState state, std::string_view detail) {
@@ -351,6 +375,9 @@ void ProductionWindow::AddHistoryRow(const std::array<std::string, kHistoryColum
 void ProductionWindow::UpdateControls() {
   const ProductionController::Controls controls = controller_.ControlsFor(lock_->isChecked());
   panel_->setEnabled(controls.panel);
+  // A fixed panel's hints would read as values the job uses.
+  for (const auto& [edit, hint] : hints_)
+    edit->setPlaceholderText(controls.panel ? hint : QString());
   start_->setEnabled(controls.start);
   stop_->setEnabled(controls.stop);
   next_auto_->setEnabled(controls.round_options);

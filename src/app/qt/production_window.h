@@ -15,12 +15,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/isp_dlg.h"
 #include "app/production/production_controller.h"
 #include "app/production/production_settings.h"
 #include "app/production/production_view.h"
+#include "app/qt/elided_label.h"
 #include "app/qt/socket_tile.h"
 
 namespace velmora::qt {
@@ -88,6 +90,8 @@ class ProductionWindow : public QWidget, private ProductionView {
 
  private:
   void BuildPanel(QGridLayout& layout);
+  QWidget* BuildTileArea();
+  QWidget* BuildHistoryArea();
   QWidget* BuildRoundControls();
   void ApplySettings(const ProductionSettings& settings);
   void FillSockets(const std::vector<std::string>& checked);
@@ -102,6 +106,7 @@ class ProductionWindow : public QWidget, private ProductionView {
   void ShowTotals(std::string_view text) override;
   void ShowWarning(std::string_view text) override;
   [[nodiscard]] bool AskStopAndClose() override { return ask_close_(this); }
+  void ShowSockets(const std::vector<std::string>& ports) override;
   void ShowNewJob(const std::vector<std::string>& ports) override;
   void ShowTile(std::size_t socket, TileState state, std::string_view detail) override;
   void ShowTileProgress(std::size_t socket, std::string_view detail, int done, int total) override;
@@ -121,7 +126,7 @@ class ProductionWindow : public QWidget, private ProductionView {
   CloseQuestion ask_close_;
 
   QLineEdit* code_file_ = nullptr;
-  QLabel* image_info_ = nullptr;
+  ElidedLabel* image_info_ = nullptr;
   QComboBox* format_ = nullptr;
   QComboBox* part_ = nullptr;
   QListWidget* sockets_ = nullptr;
@@ -149,7 +154,8 @@ class ProductionWindow : public QWidget, private ProductionView {
   QTimer next_round_;
   QTimer progress_refresh_;  // while a round runs
 
-  std::vector<ComPortName> found_ports_;  // the socket list's rows, in order
+  std::vector<std::pair<QLineEdit*, QString>> hints_;  // the fields' placeholders
+  std::vector<ComPortName> found_ports_;               // the socket list's rows, in order
   std::vector<SocketTile*> tiles_;
   bool closing_now_ = false;         // the controller has closed the job: the window goes
   bool destroyed_ = false;           // in the destructor: the window goes with it
