@@ -50,7 +50,7 @@ std::string TotalsText(const Tally& totals, std::optional<double> chips_per_hour
              static_cast<unsigned>(totals.failed), static_cast<unsigned>(totals.no_chip));
   if (totals.unrecorded > 0)
     text += Format("Not recorded %u   ", static_cast<unsigned>(totals.unrecorded));
-  text += "Yield " + Percent(totals.Yield());
+  text += "Yield " + YieldText(totals);
   if (chips_per_hour) text += Format("   %.0f chips/h", *chips_per_hour);
   return text;
 }
