@@ -4,24 +4,27 @@
 // winbase.h keeps an obsolete Yield() macro that would take Tally::Yield() away.
 #undef Yield
 
-#include <memory>
-#include <optional>
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/isp_dlg.h"
 #include "app/production/production_controller.h"
 #include "app/production/production_settings.h"
 #include "app/production/production_view.h"
-#include "app/win32/tile_painter.h"
+#include "app/win32/chip_history_list.h"
+#include "app/win32/production_panel.h"
+#include "app/win32/socket_tile_grid.h"
 #include "app/win32/window_calls.h"
 #include "view/production_layout.h"
 
 namespace velmora::win32 {
 
-// The production window: the job panel (code file, format, part, sockets, the JSON log), a
-// tile per socket painted by the dialog, Start and Stop, the job's totals and its last 200
-// chips in a list view. Its template is IDD_PRODUCTION.
+// The production window: the job panel (ProductionPanel), a tile per socket (SocketTileGrid),
+// Start and Stop, the job's totals and its last 200 chips (ChipHistoryList). Its template is
+// IDD_PRODUCTION. The dialog runs the window's messages, its timers and its size, and is the
+// ProductionView of the controller.
 //
 // The dialog paints and forwards its input; the controller (ProductionController, shared with
 // the Qt window) decides. A job begins and its records end on a thread of their own, and rounds
@@ -56,15 +59,7 @@ class ProductionDialog : private ProductionView {
   bool TakeStartKey(const MSG& message);
   void ResizeCentred(int width, int height);
   void OnSize();
-  void OnDrawItem(const DRAWITEMSTRUCT& item);
   void OnClose();
-
-  void ApplySettings(const ProductionSettings& settings);
-  void FillSockets(const std::vector<std::string>& checked);
-  void OnLoadFile();
-  void ShowCodeFile();
-  void PlaceTiles();
-  void RepaintTile(std::size_t socket);
 
   // What the controller asks of the window.
   [[nodiscard]] ProductionSettings Panel() const override;
@@ -87,10 +82,6 @@ class ProductionDialog : private ProductionView {
   void CloseNow() override { done_ = true; }
 
   [[nodiscard]] HWND Item(int id) const { return GetDlgItem(dialog_, id); }
-  void SetText(int id, std::string_view text);
-  [[nodiscard]] std::string Text(int id) const;
-  [[nodiscard]] bool Checked(int id) const;
-  void Check(int id, bool on);
 
   struct AnchoredControl {
     int id;
@@ -103,14 +94,12 @@ class ProductionDialog : private ProductionView {
   Environment environment_;
   HWND dialog_ = nullptr;
   WindowCalls calls_;
-  std::unique_ptr<TileFonts> fonts_;
+  ProductionPanel panel_;  // over environment_
+  SocketTileGrid tiles_;
+  ChipHistoryList history_;
   std::vector<AnchoredControl> anchored_;
   SIZE first_client_{};
   SIZE first_window_{};
-
-  std::vector<ComPortName> found_ports_;  // the socket list's rows, in order
-  std::vector<HWND> tile_windows_;
-  std::vector<TileShown> tiles_;
   bool done_ = false;
   ProductionController controller_;  // the last member: goes first
 };
