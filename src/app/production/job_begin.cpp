@@ -86,10 +86,11 @@ std::optional<SerialChoice> SerialChoiceOf(const ProductionSettings& settings, s
   return choice;
 }
 
-std::optional<BegunJob> StartJob(const ProductionSettings& settings,
-                                 const std::vector<ComPortName>& ports,
-                                 const std::filesystem::path& folder,
-                                 std::span<const DeviceRange> default_devices, std::string& error) {
+std::optional<BegunJob> BeginJobFromPanel(const ProductionSettings& settings,
+                                          const std::vector<ComPortName>& ports,
+                                          const std::filesystem::path& folder,
+                                          std::span<const DeviceRange> default_devices,
+                                          std::string& error) {
   // 1. The panel: a part, sockets, a numbering rule that fits the part.
   const std::optional<std::size_t> part = PanelPart(settings, error);
   if (!part) return std::nullopt;

@@ -25,11 +25,10 @@ struct BegunJob {
 // Begins the job that `settings` describe on `ports`, the settings files and default devices
 // of the window's folder. None, with what the window shows in `error` (the boxes' texts and the
 // system's reasons, a line each), when it cannot begin.
-[[nodiscard]] std::optional<BegunJob> StartJob(const ProductionSettings& settings,
-                                               const std::vector<ComPortName>& ports,
-                                               const std::filesystem::path& folder,
-                                               std::span<const DeviceRange> default_devices,
-                                               std::string& error);
+[[nodiscard]] std::optional<BegunJob> BeginJobFromPanel(
+    const ProductionSettings& settings, const std::vector<ComPortName>& ports,
+    const std::filesystem::path& folder, std::span<const DeviceRange> default_devices,
+    std::string& error);
 
 // What the panel's code file is, as Load File shows it (size, sum, SHA-256), checked against
 // the panel's part. None, with why, when it cannot be used.

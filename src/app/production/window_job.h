@@ -68,8 +68,8 @@ class WindowJob {
  private:
   RunThread::Poster post_;
   bool beginning_ = false;
-  std::unique_ptr<BegunJob> started_;
-  std::unique_ptr<StationThread> station_;  // over started_: goes first
+  std::unique_ptr<BegunJob> begun_;
+  std::unique_ptr<StationThread> station_;  // over begun_: goes first
   // Handed between the two threads: a job to close on the records' thread, or one just begun
   // there, with why it did not begin. Touched by one thread at a time: the records' thread from
   // its start to its end, the window's thread otherwise.
