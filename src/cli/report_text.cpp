@@ -124,7 +124,7 @@ nlohmann::ordered_json PortJson(const PortReport& port) {
   json["failed"] = port.tally.failed;
   json["no_chip"] = port.tally.no_chip;
   json["aborted"] = port.tally.aborted;
-  json["yield"] = port.tally.Yield();
+  json["yield"] = port.tally.PassedShare();
   json["failures_by_step"] = port.failures_by_step;
   json["first"] = port.first;
   json["last"] = port.last;
@@ -230,7 +230,7 @@ std::string ReportCsv(const std::vector<JobReport>& reports, bool chips) {
                        std::to_string(t.failed),
                        std::to_string(t.no_chip),
                        std::to_string(t.aborted),
-                       Format("%.4f", t.Yield()),
+                       Format("%.4f", t.PassedShare()),
                        Steps(*port),
                        port->first,
                        port->last,

@@ -30,7 +30,7 @@ Tally& Tally::operator+=(const Tally& other) {
   return *this;
 }
 
-double Tally::Yield() const {
+double Tally::PassedShare() const {
   return Attempted() == 0 ? 1.0 : static_cast<double>(passed) / Attempted();
 }
 
@@ -39,7 +39,7 @@ double Tally::PerHour(std::chrono::duration<double> elapsed) const {
 }
 
 std::string YieldText(const Tally& tally) {
-  return tally.Attempted() == 0 ? "\u2013" : Percent(tally.Yield());
+  return tally.Attempted() == 0 ? "\u2013" : Percent(tally.PassedShare());
 }
 
 }  // namespace velmora

@@ -23,7 +23,7 @@ struct Tally {
   // about the boards.
   [[nodiscard]] std::uint32_t Attempted() const { return passed + failed + unrecorded; }
   // Passed of attempted, 0 to 1; none attempted counts as 1 (nothing failed).
-  [[nodiscard]] double Yield() const;
+  [[nodiscard]] double PassedShare() const;
   // Attempted chips per hour over `elapsed`; 0 before any time has passed.
   [[nodiscard]] double PerHour(std::chrono::duration<double> elapsed) const;
 };

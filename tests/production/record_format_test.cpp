@@ -85,12 +85,12 @@ TEST(IsoUtcMillis, WritesUtcWithMillisecondsAndZeros) {
 
 TEST(Tally, YieldCountsOnlyChipsThatWereThere) {
   Tally tally;
-  EXPECT_DOUBLE_EQ(tally.Yield(), 1.0);
+  EXPECT_DOUBLE_EQ(tally.PassedShare(), 1.0);
   for (const ChipResult result : {ChipResult::kPass, ChipResult::kPass, ChipResult::kPass,
                                   ChipResult::kFail, ChipResult::kNoChip, ChipResult::kAborted})
     tally.Add(result);
   EXPECT_EQ(tally.Attempted(), 4u);
-  EXPECT_DOUBLE_EQ(tally.Yield(), 0.75);
+  EXPECT_DOUBLE_EQ(tally.PassedShare(), 0.75);
   EXPECT_DOUBLE_EQ(tally.PerHour(seconds(60)), 240.0);
   EXPECT_DOUBLE_EQ(tally.PerHour(seconds(0)), 0.0);
 }

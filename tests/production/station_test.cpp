@@ -338,7 +338,7 @@ TEST_F(StationTest, ALostRecordIsNoPassAndTheOtherChipsStillRun) {
   const Tally totals = line_->Totals();
   EXPECT_EQ(totals.passed, 1u);
   EXPECT_EQ(totals.unrecorded, 2u);
-  EXPECT_LT(totals.Yield(), 1.0);
+  EXPECT_LT(totals.PassedShare(), 1.0);
 }
 
 // A number goes to a chip that answered, is recorded as written before its block is sent, and

@@ -42,7 +42,7 @@ class ProductionView {
 
   // A tile per socket in order, each READY, before any job: the sockets a Start would run.
   // The history stays.
-  virtual void ShowSockets(const std::vector<std::string>& ports) { ShowNewJob(ports); }
+  virtual void ShowSockets(const std::vector<std::string>& ports) = 0;
   // A new job's tiles, one per socket in order, and an empty history.
   virtual void ShowNewJob(const std::vector<std::string>& ports) = 0;
   virtual void ShowTile(std::size_t socket, TileState state, std::string_view detail) = 0;

@@ -1,5 +1,7 @@
 #include "app/win32/production_dialog.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -140,6 +142,9 @@ INT_PTR ProductionDialog::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_DRAWITEM:
       tiles_.Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
       return TRUE;
+    case WM_NOTIFY:
+      OnNotify(*reinterpret_cast<const NMHDR*>(l));
+      return FALSE;
     case WM_CLOSE:
       OnClose();
       return TRUE;
@@ -173,6 +178,7 @@ BOOL ProductionDialog::OnInitDialog() {
   panel_.Apply(settings);
   if (settings.width > 0 && settings.height > 0) ResizeCentred(settings.width, settings.height);
   controller_.Open();
+  opened_ = true;
   // The focus on Start, not in the first field: a footswitch's first press must start a round,
   // not become text.
   SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDC_PROD_START)), TRUE);
@@ -206,6 +212,15 @@ void ProductionDialog::OnCommand(WORD id, WORD code) {
     default:  // IDOK: Enter in a text field is the field's
       break;
   }
+}
+
+// A socket checked or unchecked in the list: the tiles follow it, between jobs.
+void ProductionDialog::OnNotify(const NMHDR& header) {
+  if (!opened_ || header.idFrom != IDC_PROD_SOCKETS || header.code != LVN_ITEMCHANGED) return;
+  const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+  const bool check_changed = (change.uChanged & LVIF_STATE) != 0 &&
+                             ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK) != 0;
+  if (check_changed) controller_.SocketsChanged();
 }
 
 bool ProductionDialog::TakeStartKey(const MSG& message) {
@@ -280,6 +295,10 @@ void ProductionDialog::ShowWarning(std::string_view text) {
 bool ProductionDialog::AskStopAndClose() {
   return MessageBoxW(dialog_, Widen(kAskStopAndClose).c_str(), Widen(kProductionBoxCaption).c_str(),
                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void ProductionDialog::ShowSockets(const std::vector<std::string>& ports) {
+  tiles_.ShowNew(ports);
 }
 
 // A new job's tiles, and an empty history.

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <windows.h>
-// winbase.h keeps an obsolete Yield() macro that would take Tally::Yield() away.
-#undef Yield
 
 #include <array>
 #include <string>
@@ -54,6 +52,7 @@ class ProductionDialog : private ProductionView {
 
   BOOL OnInitDialog();
   void OnCommand(WORD id, WORD code);
+  void OnNotify(const NMHDR& header);
   // Space or Enter as a footswitch types them: true when the message started a round (or was
   // dropped as one), and is not to be handled further.
   bool TakeStartKey(const MSG& message);
@@ -69,6 +68,7 @@ class ProductionDialog : private ProductionView {
   void ShowTotals(std::string_view text) override;
   void ShowWarning(std::string_view text) override;
   [[nodiscard]] bool AskStopAndClose() override;
+  void ShowSockets(const std::vector<std::string>& ports) override;
   void ShowNewJob(const std::vector<std::string>& ports) override;
   void ShowTile(std::size_t socket, TileState state, std::string_view detail) override;
   void ShowTileProgress(std::size_t socket, std::string_view detail, int done, int total) override;
@@ -101,6 +101,7 @@ class ProductionDialog : private ProductionView {
   SIZE first_client_{};
   SIZE first_window_{};
   bool done_ = false;
+  bool opened_ = false;              // the controller has opened: the socket list's changes are its
   ProductionController controller_;  // the last member: goes first
 };
 

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <windows.h>
-// winbase.h keeps an obsolete Yield() macro that would take Tally::Yield() away.
-#undef Yield
 
 #include <string>
 #include <vector>
