@@ -153,7 +153,9 @@ TEST_P(CrashWindowTest, AStationKilledWhileItsRecordWaitsForALock) {
   // (PostgreSQL, one statement there) and was committed once the lock went: the chip then has
   // its row and its number is used.
   const bool recorded = !Connect()->Run("SELECT 1 FROM chips").empty();
-  if (GetParam() == Kind::kSqlite) EXPECT_FALSE(recorded) << "the record was not to be stored";
+  if (GetParam() == Kind::kSqlite) {
+    EXPECT_FALSE(recorded) << "the record was not to be stored";
+  }
   NextChipGetsAnotherNumber(recorded ? "used" : "void");
 }
 

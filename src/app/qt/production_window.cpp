@@ -26,10 +26,6 @@
 namespace velmora::qt {
 namespace {
 
-std::string Text(const QLineEdit* field) {
-  return field->text().trimmed().toStdString();
-}
-
 bool AskToStopAndClose(QWidget* owner) {
   return QMessageBox::question(owner, ToQString(kProductionBoxCaption),
                                ToQString(kAskStopAndClose)) == QMessageBox::Yes;
@@ -40,7 +36,6 @@ bool AskToStopAndClose(QWidget* owner) {
 ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window),
       environment_(WithWorkingFolder(std::move(environment))),
-      choose_file_(AskCodeFile),
       ask_close_(AskToStopAndClose),
       controller_(*this, environment_,
                   [this](std::function<void()> call) { PostToWindow(this, std::move(call)); }) {
@@ -50,9 +45,7 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
   // The panel on the left, its full height; on the right the tiles with Start and Stop above,
   // the totals and the history below, the line between them the user's to move.
   auto* layout = new QHBoxLayout(this);
-  panel_ = new QGroupBox(QStringLiteral("Job"), this);
-  auto* panel_layout = new QGridLayout(panel_);
-  BuildPanel(*panel_layout);
+  panel_ = new ProductionPanel(environment_, AskCodeFile, this);
   layout->addWidget(panel_);
   auto* split = new QSplitter(Qt::Vertical, this);
   split->setChildrenCollapsible(false);
@@ -70,7 +63,7 @@ ProductionWindow::ProductionWindow(Environment environment, QWidget* parent)
   const ProductionSettings settings = LoadProductionSettings(environment_.settings_folder);
   ApplySettings(settings);
   resize(settings.width > 0 ? settings.width : 1000, settings.height > 0 ? settings.height : 700);
-  connect(sockets_, &QListWidget::itemChanged, this, [this] { controller_.SocketsChanged(); });
+  connect(panel_, &ProductionPanel::SocketsChanged, this, [this] { controller_.SocketsChanged(); });
   controller_.Open();
   // The focus on Start, not in the first field, as a footswitch's first press must find it.
   start_->setFocus();
@@ -87,55 +80,6 @@ ProductionWindow::~ProductionWindow() {
     connect(this, &ProductionWindow::Closed, &until_closed, &QEventLoop::quit);
     until_closed.exec();
   }
-}
-
-void ProductionWindow::BuildPanel(QGridLayout& layout) {
-  int row = 0;
-  const auto add = [&](const QString& label, QWidget* field) {
-    layout.addWidget(new QLabel(label, panel_), row, 0);
-    layout.addWidget(field, row++, 1);
-  };
-  code_file_ = new QLineEdit(panel_);
-  load_file_ = new QPushButton(QStringLiteral("Load File..."), panel_);
-  connect(load_file_, &QPushButton::clicked, this, &ProductionWindow::OnLoadFile);
-  connect(code_file_, &QLineEdit::editingFinished, this, &ProductionWindow::ShowCodeFile);
-  auto* file_row = new QWidget(panel_);
-  auto* file_layout = new QHBoxLayout(file_row);
-  file_layout->setContentsMargins(0, 0, 0, 0);
-  file_layout->addWidget(code_file_, 1);
-  file_layout->addWidget(load_file_);
-  add(QStringLiteral("Code file:"), file_row);
-  image_info_ = new ElidedLabel(panel_);
-  layout.addWidget(image_info_, row++, 0, 1, 2);
-  format_ = new QComboBox(panel_);
-  format_->addItems({QStringLiteral("auto"), QStringLiteral("hex"), QStringLiteral("bin")});
-  add(QStringLiteral("Format:"), format_);
-  part_ = new QComboBox(panel_);
-  for (const auto& part : PartCatalogue)
-    part_->addItem(ToQString(part.name));
-  add(QStringLiteral("Part:"), part_);
-  sockets_ = new QListWidget(panel_);
-  sockets_->setMaximumHeight(120);
-  add(QStringLiteral("Sockets:"), sockets_);
-  const auto field = [&](const QString& label, const QString& hint) {
-    auto* edit = new QLineEdit(panel_);
-    edit->setPlaceholderText(hint);
-    hints_.emplace_back(edit, hint);
-    add(label, edit);
-    return edit;
-  };
-  if (JobRecords::HasDatabases()) {
-    job_ = field(QStringLiteral("Job name:"), QStringLiteral("board-a (numbers chips)"));
-    serial_at_ = field(QStringLiteral("Number at:"), QStringLiteral("0x7FF0"));
-    serial_format_ = field(QStringLiteral("Format:"), QStringLiteral("u32le, bcd:8, ascii:6"));
-    serial_start_ = field(QStringLiteral("First number:"), QStringLiteral("a new job's"));
-    serial_step_ = field(QStringLiteral("Step:"), QStringLiteral("1"));
-    serial_end_ = field(QStringLiteral("Last number:"), QStringLiteral("none"));
-    serial_list_ = field(QStringLiteral("Number list:"), QStringLiteral("a file of MACs"));
-    db_ = field(QStringLiteral("Database:"), QStringLiteral("sqlite:velmora-production.db"));
-  }
-  log_ = field(QStringLiteral("JSON log:"), QStringLiteral("records.jsonl"));
-  layout.setRowStretch(row, 1);
 }
 
 QWidget* ProductionWindow::BuildTileArea() {
@@ -159,23 +103,7 @@ QWidget* ProductionWindow::BuildHistoryArea() {
   status_->setWordWrap(true);
   layout->addWidget(totals_);
   layout->addWidget(status_);
-  history_ = new QTableWidget(0, static_cast<int>(kHistoryColumns), area);
-  QStringList headers;
-  for (const std::string_view header : kHistoryHeaders)
-    headers << ToQString(header);
-  history_->setHorizontalHeaderLabels(headers);
-  history_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  history_->setFocusPolicy(Qt::NoFocus);
-  history_->verticalHeader()->hide();
-  history_->horizontalHeader()->setStretchLastSection(true);
-  // Room for a date before the time, and for a pass whose record was lost, on one line.
-  const QFontMetrics metrics = history_->fontMetrics();
-  const int padding = 3 * metrics.averageCharWidth();
-  history_->setColumnWidth(
-      static_cast<int>(kHistoryTimeColumn),
-      metrics.horizontalAdvance(QStringLiteral("2026-12-17 14:03:22")) + padding);
-  history_->setColumnWidth(static_cast<int>(kHistoryResultColumn),
-                           metrics.horizontalAdvance(ToQString(kPassNotRecorded)) + padding);
+  history_ = new ChipHistoryTable(area);
   layout->addWidget(history_, 1);
   return area;
 }
@@ -212,75 +140,20 @@ QWidget* ProductionWindow::BuildRoundControls() {
 }
 
 void ProductionWindow::ApplySettings(const ProductionSettings& settings) {
-  code_file_->setText(ToQString(settings.code_file));
-  const int format = format_->findText(ToQString(settings.format));
-  format_->setCurrentIndex(format >= 0 ? format : 0);
-  const int part = part_->findText(ToQString(settings.part));
-  part_->setCurrentIndex(part >= 0 ? part : DefaultPartIndex);
-  FillSockets(settings.sockets);
-  const auto set = [](QLineEdit* edit, const std::string& text) {
-    if (edit != nullptr) edit->setText(ToQString(text));
-  };
-  set(job_, settings.job);
-  set(serial_at_, settings.serial_at);
-  set(serial_format_, settings.serial_format);
-  set(serial_start_, settings.serial_start);
-  set(serial_step_, settings.serial_step);
-  set(serial_end_, settings.serial_end);
-  set(serial_list_, settings.serial_list);
-  set(db_, settings.db);
-  set(log_, settings.log);
+  panel_->Apply(settings);
   lock_->setChecked(settings.locked);
   next_auto_->setChecked(settings.next_auto);
   next_seconds_->setValue(settings.next_seconds);
   sound_->setChecked(settings.sound);
-  if (!settings.code_file.empty()) ShowCodeFile();
 }
 
-// The ports the probe finds, in order, those of the settings checked.
-void ProductionWindow::FillSockets(const std::vector<std::string>& checked) {
-  sockets_->clear();
-  const ComPortMapper mapper(environment_.settings_folder, environment_.default_devices);
-  const ComPortList found = EnumerateComPorts(mapper);
-  found_ports_.assign(found.rows.begin(), found.rows.begin() + found.Count());
-  for (const ComPortName& name : found_ports_) {
-    const std::string port(name.Shown());
-    auto* item = new QListWidgetItem(ToQString(port), sockets_);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    const bool on = std::find(checked.begin(), checked.end(), port) != checked.end();
-    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-  }
-}
-
-// The checked rows' ports, as the probe found them when the list was filled.
 std::vector<ComPortName> ProductionWindow::CheckedPorts() const {
-  std::vector<ComPortName> ports;
-  for (int row = 0; row < sockets_->count(); ++row) {
-    if (sockets_->item(row)->checkState() == Qt::Checked)
-      ports.push_back(found_ports_[static_cast<std::size_t>(row)]);
-  }
-  return ports;
+  return panel_->CheckedPorts();
 }
 
 ProductionSettings ProductionWindow::Panel() const {
   ProductionSettings settings;
-  settings.code_file = Text(code_file_);
-  settings.format = format_->currentText().toStdString();
-  settings.part = part_->currentText().toStdString();
-  for (int row = 0; row < sockets_->count(); ++row) {
-    if (sockets_->item(row)->checkState() == Qt::Checked)
-      settings.sockets.push_back(sockets_->item(row)->text().toStdString());
-  }
-  const auto text = [](const QLineEdit* edit) { return edit ? Text(edit) : std::string(); };
-  settings.job = text(job_);
-  settings.serial_at = text(serial_at_);
-  settings.serial_format = text(serial_format_);
-  settings.serial_start = text(serial_start_);
-  settings.serial_step = text(serial_step_);
-  settings.serial_end = text(serial_end_);
-  settings.serial_list = text(serial_list_);
-  settings.db = text(db_);
-  settings.log = text(log_);
+  panel_->Fill(settings);
   settings.locked = lock_->isChecked();
   settings.next_auto = next_auto_->isChecked();
   settings.next_seconds = next_seconds_->value();
@@ -288,25 +161,6 @@ ProductionSettings ProductionWindow::Panel() const {
   settings.width = width();
   settings.height = height();
   return settings;
-}
-
-void ProductionWindow::OnLoadFile() {
-  const std::optional<std::string> path = choose_file_(this);
-  if (!path) return;
-  code_file_->setText(QString::fromStdString(*path));
-  ShowCodeFile();
-}
-
-// Size, sum and SHA-256 of the code file, as the main window shows the first two.
-void ProductionWindow::ShowCodeFile() {
-  std::string error;
-  const std::optional<JobIdentity> image =
-      InspectCodeFile(Panel(), environment_.settings_folder, error);
-  if (!image) {
-    image_info_->SetFullText(ToQString(error));
-    return;
-  }
-  image_info_->SetFullText(ToQString(ImageInfoText(*image)));
 }
 
 RoundOptions ProductionWindow::Options() const {
@@ -330,7 +184,7 @@ void ProductionWindow::ShowWarning(std::string_view text) {
 
 void ProductionWindow::ShowNewJob(const std::vector<std::string>& ports) {
   ShowSockets(ports);
-  history_->setRowCount(0);
+  history_->Clear();
 }
 
 void ProductionWindow::ShowSockets(const std::vector<std::string>& ports) {
@@ -364,20 +218,12 @@ void ProductionWindow::ShowTileCounts(std::size_t socket, std::string_view count
 }
 
 void ProductionWindow::AddHistoryRow(const std::array<std::string, kHistoryColumns>& cells) {
-  history_->insertRow(0);
-  for (std::size_t column = 0; column < kHistoryColumns; ++column)
-    history_->setItem(0, static_cast<int>(column), new QTableWidgetItem(ToQString(cells[column])));
-  // The oldest rows beyond the history's length go.
-  if (history_->rowCount() > static_cast<int>(ChipHistory::kRows))
-    history_->setRowCount(static_cast<int>(ChipHistory::kRows));
+  history_->AddRow(cells);
 }
 
 void ProductionWindow::UpdateControls() {
   const ProductionController::Controls controls = controller_.ControlsFor(lock_->isChecked());
-  panel_->setEnabled(controls.panel);
-  // A fixed panel's hints would read as values the job uses.
-  for (const auto& [edit, hint] : hints_)
-    edit->setPlaceholderText(controls.panel ? hint : QString());
+  panel_->SetFixed(!controls.panel);
   start_->setEnabled(controls.start);
   stop_->setEnabled(controls.stop);
   next_auto_->setEnabled(controls.round_options);

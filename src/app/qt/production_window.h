@@ -22,7 +22,8 @@
 #include "app/production/production_controller.h"
 #include "app/production/production_settings.h"
 #include "app/production/production_view.h"
-#include "app/qt/elided_label.h"
+#include "app/qt/chip_history_table.h"
+#include "app/qt/production_panel.h"
 #include "app/qt/socket_tile.h"
 
 namespace velmora::qt {
@@ -44,7 +45,7 @@ class ProductionWindow : public QWidget, private ProductionView {
   Q_OBJECT
 
  public:
-  using FileChooser = std::function<std::optional<std::string>(QWidget* owner)>;
+  using FileChooser = ProductionPanel::FileChooser;
   // Asked before a close stops a round; true to stop and close.
   using CloseQuestion = std::function<bool(QWidget* owner)>;
 
@@ -53,7 +54,7 @@ class ProductionWindow : public QWidget, private ProductionView {
   // event loop serves the window's thread.
   ~ProductionWindow() override;
 
-  void SetFileChooser(FileChooser chooser) { choose_file_ = std::move(chooser); }
+  void SetFileChooser(FileChooser chooser) { panel_->SetFileChooser(std::move(chooser)); }
   void SetCloseQuestion(CloseQuestion question) { ask_close_ = std::move(question); }
   // A signal asked the program to end (from any thread): a round in progress stops at once,
   // without a question, and the window closes when it has ended.
@@ -66,8 +67,8 @@ class ProductionWindow : public QWidget, private ProductionView {
   [[nodiscard]] QPushButton* StartButton() const { return start_; }
   [[nodiscard]] QPushButton* StopButton() const { return stop_; }
   [[nodiscard]] QCheckBox* LockBox() const { return lock_; }
-  [[nodiscard]] QListWidget* SocketList() const { return sockets_; }
-  [[nodiscard]] QLineEdit* CodeFileField() const { return code_file_; }
+  [[nodiscard]] QListWidget* SocketList() const { return panel_->SocketList(); }
+  [[nodiscard]] QLineEdit* CodeFileField() const { return panel_->CodeFileField(); }
   [[nodiscard]] QTableWidget* History() const { return history_; }
   [[nodiscard]] QLabel* Totals() const { return totals_; }
   [[nodiscard]] QLabel* StatusLine() const { return status_; }
@@ -89,14 +90,10 @@ class ProductionWindow : public QWidget, private ProductionView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildPanel(QGridLayout& layout);
   QWidget* BuildTileArea();
   QWidget* BuildHistoryArea();
   QWidget* BuildRoundControls();
   void ApplySettings(const ProductionSettings& settings);
-  void FillSockets(const std::vector<std::string>& checked);
-  void OnLoadFile();
-  void ShowCodeFile();
 
   // What the controller asks of the window.
   [[nodiscard]] ProductionSettings Panel() const override;
@@ -122,25 +119,9 @@ class ProductionWindow : public QWidget, private ProductionView {
   void CloseNow() override;
 
   Environment environment_;
-  FileChooser choose_file_;
   CloseQuestion ask_close_;
 
-  QLineEdit* code_file_ = nullptr;
-  ElidedLabel* image_info_ = nullptr;
-  QComboBox* format_ = nullptr;
-  QComboBox* part_ = nullptr;
-  QListWidget* sockets_ = nullptr;
-  QLineEdit* job_ = nullptr;
-  QLineEdit* serial_at_ = nullptr;
-  QLineEdit* serial_format_ = nullptr;
-  QLineEdit* serial_start_ = nullptr;
-  QLineEdit* serial_step_ = nullptr;
-  QLineEdit* serial_end_ = nullptr;
-  QLineEdit* serial_list_ = nullptr;
-  QLineEdit* db_ = nullptr;
-  QLineEdit* log_ = nullptr;
-  QPushButton* load_file_ = nullptr;
-  QWidget* panel_ = nullptr;
+  ProductionPanel* panel_ = nullptr;
   QCheckBox* lock_ = nullptr;
   QPushButton* start_ = nullptr;
   QPushButton* stop_ = nullptr;
@@ -150,12 +131,10 @@ class ProductionWindow : public QWidget, private ProductionView {
   QGridLayout* tile_grid_ = nullptr;
   QLabel* totals_ = nullptr;
   QLabel* status_ = nullptr;
-  QTableWidget* history_ = nullptr;
+  ChipHistoryTable* history_ = nullptr;
   QTimer next_round_;
   QTimer progress_refresh_;  // while a round runs
 
-  std::vector<std::pair<QLineEdit*, QString>> hints_;  // the fields' placeholders
-  std::vector<ComPortName> found_ports_;               // the socket list's rows, in order
   std::vector<SocketTile*> tiles_;
   bool closing_now_ = false;         // the controller has closed the job: the window goes
   bool destroyed_ = false;           // in the destructor: the window goes with it
