@@ -202,6 +202,21 @@ TEST_F(ProductionControllerTest, AJobThatCannotBeginSaysWhyAndStartWorksAgain) {
   EXPECT_EQ(window_->tiles, std::vector<TileState>(3, TileState::kPass));
 }
 
+// A press during a round is dropped, never queued: by the button, a key or the timer alike,
+// since the windows forward all of them to Start.
+TEST_F(ProductionControllerTest, AStartDuringARoundIsDropped) {
+  controller_->Start();
+  ASSERT_TRUE(queue_.RunUntil([this] { return controller_->RoundRunning(); }, 60s));
+  EXPECT_FALSE(controller_->ControlsFor(false).start);
+  controller_->Start();
+  controller_->Start();
+  ASSERT_TRUE(queue_.RunUntil([this] { return window_->rounds_ended == 1; }, 60s));
+  EXPECT_FALSE(queue_.RunUntil([this] { return controller_->RoundRunning(); }, 1s))
+      << "a press during the round started another";
+  EXPECT_EQ(window_->history_rows, 3);
+  EXPECT_TRUE(controller_->ControlsFor(false).start);
+}
+
 // Before a job the window shows a READY tile for each socket checked, as soon as the checks
 // change; while a job begins or runs its tiles are the job's.
 TEST_F(ProductionControllerTest, CheckedSocketsShowReadyTilesUntilAJobBegins) {
