@@ -1,7 +1,7 @@
 #include "cli/command.h"
+#include "cli/database_commands.h"
 #include "cli/info_command.h"
 #include "cli/parts_command.h"
-#include "cli/platform_commands.h"
 #include "cli/ports_command.h"
 #include "cli/produce_command.h"
 #include "cli/update_command.h"
@@ -15,7 +15,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands(const Interrupts& interrupts)
   commands.push_back(std::make_unique<PortsCommand>());
   commands.push_back(std::make_unique<UpdateCommand>(interrupts.First()));
   commands.push_back(std::make_unique<ProduceCommand>(interrupts));
-  AddPlatformCommands(commands);
+  AddDatabaseCommands(commands);
   return commands;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/report_command.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/settings_files.h"
 #include "cli/exit_codes.h"
@@ -26,16 +27,21 @@ bool SayUsedTwice(const std::vector<RangeNumbers>& ranges) {
   return !AnyNumberUsedTwice(ranges);
 }
 
+// --db's help, with the databases of this build: the default is an SQLite file when it has
+// SQLite.
+std::string DbHelp() {
+  std::string help = "The records: " + RecordTargetForms();
+  if (IsBuiltIn(RecordTarget::Kind::kSqlite))
+    help += " (default: sqlite:velmora-production.db here)";
+  return help;
+}
+
 }  // namespace
 
 CLI::App* ReportCommand::Register(CLI::App& app) {
   CLI::App* report = app.add_subcommand(
       "report", "What the production records say, per job and port; --chips lists every chip");
-  report
-      ->add_option("--db", db_,
-                   "The records: sqlite:PATH, postgresql://USER@HOST/DB or a libpq connection "
-                   "string (default: sqlite:velmora-production.db here)")
-      ->type_name("DB");
+  report->add_option("--db", db_, DbHelp())->type_name("DB");
   report->add_option("--job", job_, "Only the jobs of this name")->type_name("NAME");
   report
       ->add_option("--since", since_,

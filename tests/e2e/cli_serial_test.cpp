@@ -71,7 +71,12 @@ TEST_F(CliSerialTest, WrongNumberingOptionsAreUsageErrors) {
        "gives its numbers itself"},
       {{"--job", "a", "--serial-at", "0x200", "--serial-list", "missing.txt"}, "cannot read"},
       {{"--db", "records.db"}, "--db takes sqlite:PATH"},
+#ifdef VELMORA_WITH_POSTGRESQL
       {{"--db", "postgresql://op:s3cret@localhost/production"}, "PGPASSWORD or ~/.pgpass"},
+#else
+      {{"--db", "postgresql://op:s3cret@localhost/production"},
+       "this build keeps no records on a PostgreSQL server"},
+#endif
   };
   for (const Case& c : cases) {
     const ProcessResult r = Produce(c.options);

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "production/store/lock_wait.h"
+#ifdef VELMORA_WITH_SQLITE
 #include "production/store/sqlite_connection.h"
+#endif
 #include "production/store/statement_canceller.h"
 #include "production/test_database.h"
 
@@ -44,8 +46,10 @@ void WriteHeld(SqlConnection& connection) {
 
 // Whether `waiter` is waiting for a lock right now, as its database sees it.
 std::function<bool()> WaitingNow(const TestDatabase& db, SqlConnection& waiter) {
+#ifdef VELMORA_WITH_SQLITE
   if (db.Kind() == RecordTarget::Kind::kSqlite)
     return [&waiter] { return dynamic_cast<SqliteConnection&>(waiter).Waiting(); };
+#endif
   const std::int64_t pid = IntegerOf(SingleValue(waiter.Run("SELECT pg_backend_pid()")));
   std::shared_ptr<SqlConnection> observer = db.Connect();
   return [observer, pid] {
@@ -130,8 +134,7 @@ TEST_P(ConnectionCancelTest, StatementsThatNeedNoWaitStillRunAfterTheCancel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ConnectionCancelTest,
-                         ::testing::Values(RecordTarget::Kind::kSqlite,
-                                           RecordTarget::Kind::kPostgres),
+                         ::testing::ValuesIn(testing::BuiltInKinds()),
                          [](const auto& info) { return testing::KindName(info.param); });
 
 TEST(LockWait, SleepsInSlicesUntilItsBudgetIsSpent) {

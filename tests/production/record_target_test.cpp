@@ -1,5 +1,5 @@
-// What --db accepts, and that a password given on the command line is refused without being
-// repeated.
+// What --db accepts, that a password given on the command line is refused without being
+// repeated, and that a database the build has no client for is refused by name.
 #include "production/store/record_target.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,8 @@
 namespace velmora {
 namespace {
 
-TEST(RecordTarget, NamesEitherDatabase) {
+// Each database this build has is named; one it has not is refused, saying so.
+TEST(RecordTarget, NamesEitherDatabaseOrRefusesOneNotBuiltIn) {
   struct Case {
     const char* given;
     RecordTarget::Kind kind;
@@ -24,6 +25,11 @@ TEST(RecordTarget, NamesEitherDatabase) {
   for (const Case& c : cases) {
     std::string error;
     const std::optional<RecordTarget> target = ParseRecordTarget(c.given, error);
+    if (!IsBuiltIn(c.kind)) {
+      EXPECT_FALSE(target) << c.given;
+      EXPECT_EQ(error.rfind(NotBuiltIn(c.kind), 0), 0u) << error;
+      continue;
+    }
     ASSERT_TRUE(target) << c.given << ": " << error;
     EXPECT_EQ(target->kind, c.kind) << c.given;
     EXPECT_EQ(target->shown, c.shown) << c.given;
@@ -36,7 +42,7 @@ TEST(RecordTarget, APasswordOrAnUnreadableStringIsRefusedWithoutBeingRepeated) {
       "postgresql://op@db.plant/production?password=s3cret",
       "host=db.plant password=s3cret dbname=production",
       "host=db.plant password='s3cret dbname=production",  // an unclosed quote
-      "records.db",                                          // neither kind
+      "records.db",                                        // neither kind
       "sqlite:",
   };
   for (const char* given : refused) {

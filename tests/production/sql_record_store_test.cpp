@@ -13,8 +13,6 @@
 #include <set>
 #include <thread>
 
-#include "production/store/postgres_connection.h"
-#include "production/store/sqlite_connection.h"
 #include "production/test_database.h"
 
 namespace velmora {
@@ -521,6 +519,8 @@ TEST_P(SqlRecordStoreTest, ARangeKeepsItsFormatAddressAndEnd) {
       << error;
 }
 
+#ifdef VELMORA_WITH_POSTGRESQL
+
 // A connection the server ends (a restart, a network cut) ends the store: a quiet new one would
 // not hold the lock that stands for the station's reserved numbers.
 TEST(PostgresRecordStore, ALostConnectionIsNotQuietlyMadeAgain) {
@@ -590,13 +590,11 @@ TEST(PostgresRecordStore, AStationsNumbersStayWhileAnyOfItsConnectionsLives) {
   EXPECT_EQ(number, held) << "given back once the station's last connection went";
 }
 
+#endif  // VELMORA_WITH_POSTGRESQL
+
 INSTANTIATE_TEST_SUITE_P(Databases, SqlRecordStoreTest,
-                         ::testing::Values(RecordTarget::Kind::kSqlite,
-                                           RecordTarget::Kind::kPostgres),
-                         [](const auto& info) {
-                           return info.param == RecordTarget::Kind::kSqlite ? "SQLite"
-                                                                            : "PostgreSQL";
-                         });
+                         ::testing::ValuesIn(testing::BuiltInKinds()),
+                         [](const auto& info) { return testing::KindName(info.param); });
 
 }  // namespace
 }  // namespace velmora

@@ -2,27 +2,34 @@
 
 #include <stdexcept>
 
-#include "production/store/postgres_connection.h"
-#include "production/store/sqlite_connection.h"
+#include "production/store/open_connection.h"
 
 namespace velmora::testing {
 
 TestDatabase::TestDatabase(RecordTarget::Kind kind) : kind_(kind) {
+  if (!IsBuiltIn(kind)) throw std::runtime_error(std::string(NotBuiltIn(kind)));
   if (kind == RecordTarget::Kind::kSqlite) {
     location_ = (dir_.path() / "records.db").string();
     return;
   }
+#ifdef VELMORA_WITH_POSTGRESQL
   std::string error;
   server_ = support::PostgresServer::Start(error);
   if (!server_) throw std::runtime_error(error);
   if (!server_->CreateDatabase("records", error)) throw std::runtime_error(error);
   location_ = server_->ConnectionString("records");
+#endif
 }
 
 std::unique_ptr<SqlConnection> TestDatabase::Connect() const {
-  if (kind_ == RecordTarget::Kind::kSqlite)
-    return std::make_unique<SqliteConnection>(location_, SqliteConnection::Mode::kCreate);
-  return std::make_unique<PostgresConnection>(location_);
+  return OpenConnection({kind_, location_, location_}, ConnectionUse::kRecording);
+}
+
+std::vector<RecordTarget::Kind> BuiltInKinds() {
+  std::vector<RecordTarget::Kind> kinds;
+  for (const RecordTarget::Kind kind : {RecordTarget::Kind::kSqlite, RecordTarget::Kind::kPostgres})
+    if (IsBuiltIn(kind)) kinds.push_back(kind);
+  return kinds;
 }
 
 const char* KindName(RecordTarget::Kind kind) {

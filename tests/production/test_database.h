@@ -2,11 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "production/store/record_target.h"
 #include "production/store/sql_connection.h"
-#include "support/postgres_server.h"
 #include "support/temp_dir.h"
+#ifdef VELMORA_WITH_POSTGRESQL
+#include "support/postgres_server.h"
+#endif
 
 namespace velmora::testing {
 
@@ -25,9 +28,14 @@ class TestDatabase {
  private:
   RecordTarget::Kind kind_;
   TempDir dir_;
+#ifdef VELMORA_WITH_POSTGRESQL
   std::unique_ptr<support::PostgresServer> server_;
+#endif
   std::string location_;
 };
+
+// The kinds of database this build has, for the cases that run once in each.
+[[nodiscard]] std::vector<RecordTarget::Kind> BuiltInKinds();
 
 // A test's name for either kind.
 [[nodiscard]] const char* KindName(RecordTarget::Kind kind);

@@ -15,20 +15,22 @@ namespace velmora {
 // Where a production job keeps its records, as a front end was told (the console's --db and
 // --log, the window's fields).
 struct RecordChoice {
-  std::optional<std::string> db;   // none: the default of the platform
-  std::optional<std::string> log;  // JSON Lines; on Linux beside the database when given
+  std::optional<std::string> db;  // none: the default of the build
+  std::optional<std::string>
+      log;  // JSON Lines; beside the database when given, in a build with one
   SerialChoice serial;
 };
 
-// The stores of one job and the numbers it takes. On Linux: a database (SQLite by default, or
-// PostgreSQL) with an optional JSON Lines file beside it, and serial numbers. The Windows
-// program has no database client: JSON Lines only, and no serial numbers.
+// The stores of one job and the numbers it takes. In a build with databases (VELMORA_SQLITE,
+// VELMORA_POSTGRESQL): a database (an SQLite file by default, or a PostgreSQL server) with an
+// optional JSON Lines file beside it, and serial numbers. In a build without: JSON Lines only,
+// and no serial numbers.
 class JobRecords {
  public:
   // What went wrong while opening: the choice (a usage error), or the records.
   enum class Problem { kNone, kUsage, kFailure };
 
-  // Whether this platform keeps records in databases and numbers chips.
+  // Whether this build keeps records in databases and numbers chips.
   static bool HasDatabases();
 
   explicit JobRecords(RecordChoice choice);

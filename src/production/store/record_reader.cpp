@@ -4,9 +4,8 @@
 #include <set>
 #include <string_view>
 
-#include "production/store/postgres_connection.h"
+#include "production/store/open_connection.h"
 #include "production/store/record_schema.h"
-#include "production/store/sqlite_connection.h"
 
 namespace velmora {
 namespace {
@@ -126,13 +125,7 @@ std::vector<NumberUsedTwice> ReadUsedTwice(SqlConnection& connection, const std:
 }  // namespace
 
 std::unique_ptr<SqlConnection> ConnectForReading(const RecordTarget& target) {
-  std::unique_ptr<SqlConnection> connection;
-  if (target.kind == RecordTarget::Kind::kPostgres) {
-    connection = std::make_unique<PostgresConnection>(target.location);
-  } else {
-    connection =
-        std::make_unique<SqliteConnection>(target.location, SqliteConnection::Mode::kReadOnly);
-  }
+  std::unique_ptr<SqlConnection> connection = OpenConnection(target, ConnectionUse::kReading);
   CheckRecordSchema(*connection);
   return connection;
 }

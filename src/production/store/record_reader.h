@@ -18,7 +18,8 @@ struct RecordFilter {
 };
 
 // A connection that only reads: a SQLite file is neither made nor changed. Throws SqlError,
-// also for a database without records or with a layout newer than this program reads.
+// also for a database without records or with a layout newer than this program reads, and for
+// a kind of database this build has no client for.
 [[nodiscard]] std::unique_ptr<SqlConnection> ConnectForReading(const RecordTarget& target);
 
 // The jobs that have chips within `filter`, oldest first, each with those chips in the order

@@ -1,9 +1,15 @@
 #include "production/store/record_target.h"
 
+#include <vector>
+
+#ifdef VELMORA_WITH_POSTGRESQL
 #include "production/store/postgres_options.h"
+#endif
 
 namespace velmora {
 namespace {
+
+using Kind = RecordTarget::Kind;
 
 constexpr std::string_view kSqlitePrefix = "sqlite:";
 
@@ -16,6 +22,23 @@ bool LooksLikePostgres(std::string_view text) {
          text.find('=') != std::string_view::npos;
 }
 
+// A target of a database this build has no client for: named, with what --db takes instead.
+std::optional<RecordTarget> NotBuilt(Kind kind, std::string& error) {
+  error = std::string(NotBuiltIn(kind)) + " (--db takes " + RecordTargetForms() + ")";
+  return std::nullopt;
+}
+
+std::optional<RecordTarget> SqliteTarget(std::string_view path, std::string& error) {
+  if (!IsBuiltIn(Kind::kSqlite)) return NotBuilt(Kind::kSqlite, error);
+  if (path.empty()) {
+    error = "sqlite: needs a file name (sqlite:PATH)";
+    return std::nullopt;
+  }
+  return RecordTarget{Kind::kSqlite, std::string(path), std::string(path)};
+}
+
+#ifdef VELMORA_WITH_POSTGRESQL
+
 std::string ShownPostgres(const PostgresOptions& options) {
   const auto value = [&](std::string_view key) { return OptionValue(options, key); };
   std::string shown = "postgresql://";
@@ -26,21 +49,7 @@ std::string ShownPostgres(const PostgresOptions& options) {
   return shown;
 }
 
-}  // namespace
-
-std::optional<RecordTarget> ParseRecordTarget(std::string_view text, std::string& error) {
-  if (StartsWith(text, kSqlitePrefix)) {
-    const std::string_view path = text.substr(kSqlitePrefix.size());
-    if (path.empty()) {
-      error = "sqlite: needs a file name (sqlite:PATH)";
-      return std::nullopt;
-    }
-    return RecordTarget{RecordTarget::Kind::kSqlite, std::string(path), std::string(path)};
-  }
-  if (!LooksLikePostgres(text)) {
-    error = "--db takes sqlite:PATH, postgresql://USER@HOST/DB or a libpq connection string";
-    return std::nullopt;
-  }
+std::optional<RecordTarget> PostgresTarget(std::string_view text, std::string& error) {
   const std::string conninfo(text);
   const std::optional<PostgresOptions> options = ReadPostgresOptions(conninfo);
   if (!options) {
@@ -55,7 +64,41 @@ std::optional<RecordTarget> ParseRecordTarget(std::string_view text, std::string
         "give it in PGPASSWORD or ~/.pgpass";
     return std::nullopt;
   }
-  return RecordTarget{RecordTarget::Kind::kPostgres, conninfo, ShownPostgres(*options)};
+  return RecordTarget{Kind::kPostgres, conninfo, ShownPostgres(*options)};
+}
+
+#else
+
+// Read by libpq, which this build does not have.
+std::optional<RecordTarget> PostgresTarget(std::string_view, std::string& error) {
+  return NotBuilt(Kind::kPostgres, error);
+}
+
+#endif
+
+}  // namespace
+
+std::string RecordTargetForms() {
+  std::vector<std::string_view> forms;
+  if (IsBuiltIn(Kind::kSqlite)) forms.push_back("sqlite:PATH");
+  if (IsBuiltIn(Kind::kPostgres)) {
+    forms.push_back("postgresql://USER@HOST/DB");
+    forms.push_back("a libpq connection string");
+  }
+  std::string text;
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    if (i > 0) text += i + 1 == forms.size() ? " or " : ", ";
+    text += forms[i];
+  }
+  return text;
+}
+
+std::optional<RecordTarget> ParseRecordTarget(std::string_view text, std::string& error) {
+  if (StartsWith(text, kSqlitePrefix))
+    return SqliteTarget(text.substr(kSqlitePrefix.size()), error);
+  if (LooksLikePostgres(text)) return PostgresTarget(text, error);
+  error = "--db takes " + RecordTargetForms();
+  return std::nullopt;
 }
 
 }  // namespace velmora

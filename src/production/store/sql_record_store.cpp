@@ -3,11 +3,10 @@
 #include "production/iso_time.h"
 #include "production/station_name.h"
 #include "production/store/machine_identity.h"
-#include "production/store/postgres_connection.h"
+#include "production/store/open_connection.h"
 #include "production/store/process_token.h"
 #include "production/store/record_schema.h"
 #include "production/store/sql_values.h"
-#include "production/store/sqlite_connection.h"
 
 namespace velmora {
 namespace {
@@ -19,9 +18,7 @@ std::string Now() {
 }
 
 std::unique_ptr<SqlConnection> Connect(const RecordTarget& target) {
-  if (target.kind == RecordTarget::Kind::kPostgres)
-    return std::make_unique<PostgresConnection>(target.location);
-  return std::make_unique<SqliteConnection>(target.location, SqliteConnection::Mode::kCreate);
+  return OpenConnection(target, ConnectionUse::kRecording);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ std::optional<SerialRule> JobRecords::Rule(std::size_t, std::string& error,
   error.clear();
   problem = Problem::kNone;
   if (choice_.serial.Any()) {
-    error = "numbering chips takes a database, and this Windows program keeps JSON Lines only";
+    error = "numbering chips takes a database, and this build keeps JSON Lines only";
     problem = Problem::kUsage;
   }
   return std::nullopt;

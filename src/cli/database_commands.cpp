@@ -1,9 +1,10 @@
-#include "cli/platform_commands.h"
+#include "cli/database_commands.h"
+
 #include "cli/report_command.h"
 
 namespace velmora::cli {
 
-void AddPlatformCommands(std::vector<std::unique_ptr<Command>>& commands) {
+void AddDatabaseCommands(std::vector<std::unique_ptr<Command>>& commands) {
   commands.push_back(std::make_unique<ReportCommand>());
 }
 

@@ -1,4 +1,7 @@
+#include <string>
+
 #include "cli/record_options.h"
+#include "production/store/record_target.h"
 
 namespace velmora::cli {
 namespace {
@@ -33,36 +36,29 @@ void RegisterSerialOptions(CLI::App& command, SerialChoice& choice) {
                    "without it such a field is refused");
 }
 
+// --db's help, with the databases of this build: the default is an SQLite file when it has
+// SQLite; a build with PostgreSQL alone needs --db.
+std::string DbHelp() {
+  std::string help = "Where the records go: " + RecordTargetForms();
+  if (IsBuiltIn(RecordTarget::Kind::kSqlite))
+    help += " (default: sqlite:velmora-production.db here)";
+  if (IsBuiltIn(RecordTarget::Kind::kPostgres))
+    help += ". A PostgreSQL password comes from PGPASSWORD or ~/.pgpass, never from here";
+  return help;
+}
+
 }  // namespace
 
 void RegisterRecordOptions(CLI::App& command, RecordChoice& choice) {
-  if (!JobRecords::HasDatabases()) {
-    command
-        .add_option("--log", choice.log,
-                    "Append a JSON line for every chip to this file (default: "
-                    "velmora-production.jsonl here)")
-        ->type_name("FILE");
-    return;
-  }
-  command
-      .add_option("--db", choice.db,
-                  "Where the records go: sqlite:PATH, postgresql://USER@HOST/DB or a libpq "
-                  "connection string (default: sqlite:velmora-production.db here). A "
-                  "PostgreSQL password comes from PGPASSWORD or ~/.pgpass, never from here")
-      ->type_name("DB");
+  command.add_option("--db", choice.db, DbHelp())->type_name("DB");
   command.add_option("--log", choice.log, "Also append a JSON line for every chip to FILE")
       ->type_name("FILE");
   RegisterSerialOptions(command, choice.serial);
 }
 
 const char* RecordHelpFooter() {
-  if (!JobRecords::HasDatabases()) {
-    return "This Windows program keeps its records as JSON Lines only and numbers no chips: "
-           "the database records and serial numbers (--db, --job, --serial-...) are in the "
-           "Linux program.";
-  }
-  return "Records go into a database; the Windows program keeps JSON Lines only (--log) and "
-         "numbers no chips.";
+  return "Records go into a database; a build without databases keeps JSON Lines only (--log) "
+         "and numbers no chips.";
 }
 
 }  // namespace velmora::cli

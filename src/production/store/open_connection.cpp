@@ -1,0 +1,53 @@
+#include "production/store/open_connection.h"
+
+#include <string>
+
+#ifdef VELMORA_WITH_POSTGRESQL
+#include "production/store/postgres_connection.h"
+#endif
+#ifdef VELMORA_WITH_SQLITE
+#include "production/store/sqlite_connection.h"
+#endif
+
+namespace velmora {
+namespace {
+
+using Kind = RecordTarget::Kind;
+
+// Unused where every database is built in.
+[[maybe_unused, noreturn]] void RefuseNotBuilt(Kind kind) {
+  throw SqlError(std::string(NotBuiltIn(kind)));
+}
+
+std::unique_ptr<SqlConnection> OpenSqlite([[maybe_unused]] const RecordTarget& target,
+                                          [[maybe_unused]] ConnectionUse use) {
+#ifdef VELMORA_WITH_SQLITE
+  return std::make_unique<SqliteConnection>(target.location, use == ConnectionUse::kReading
+                                                                 ? SqliteConnection::Mode::kReadOnly
+                                                                 : SqliteConnection::Mode::kCreate);
+#else
+  RefuseNotBuilt(Kind::kSqlite);
+#endif
+}
+
+std::unique_ptr<SqlConnection> OpenPostgres([[maybe_unused]] const RecordTarget& target) {
+#ifdef VELMORA_WITH_POSTGRESQL
+  return std::make_unique<PostgresConnection>(target.location);
+#else
+  RefuseNotBuilt(Kind::kPostgres);
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<SqlConnection> OpenConnection(const RecordTarget& target, ConnectionUse use) {
+  switch (target.kind) {
+    case Kind::kSqlite:
+      return OpenSqlite(target, use);
+    case Kind::kPostgres:
+      return OpenPostgres(target);
+  }
+  throw SqlError("the records' database is of no known kind");
+}
+
+}  // namespace velmora
