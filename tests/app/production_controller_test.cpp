@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "chip_fixture.h"
 #include "isp/part_catalogue.h"
 #include "production/store/record_target.h"
 #include "sim/simulator.h"
@@ -76,13 +77,7 @@ class FakeWindow : public ProductionView {
 class ProductionControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (std::uint32_t n = 1; n <= 3; ++n) {
-      sim::SimOptions options;
-      options.link = dir_.path() / "ports" / ("COM" + std::to_string(n));
-      chips_.push_back(std::make_unique<sim::Simulator>(options));
-      std::string error;
-      ASSERT_TRUE(chips_.back()->Start(error)) << error;
-    }
+    chips_.Start(dir_.path(), std::vector<sim::SimOptions>(3));
     ProductionSettings panel;
     panel.code_file = dir_.Write("code.bin", support::TestImage(2048)).string();
     panel.part = "KX111";
@@ -111,7 +106,7 @@ class ProductionControllerTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  std::vector<std::unique_ptr<sim::Simulator>> chips_;
+  testing::ChipFixture chips_;
   testing::PostedCalls queue_;
   std::unique_ptr<FakeWindow> window_;
   std::unique_ptr<ProductionController> controller_;
@@ -178,7 +173,7 @@ TEST_F(ProductionControllerTest, ACloseWhileTheJobBeginsWaitsForItAndRunsNoRound
   EXPECT_FALSE(queue_.RunUntil([this] { return window_->closed > 1; }, 1s));
   EXPECT_EQ(window_->closed, 1);
   EXPECT_EQ(window_->rounds_ended, 0);
-  for (const auto& chip : chips_)
+  for (const auto& chip : chips_.Chips())
     EXPECT_FALSE(chip->WaitForRunEnd(100ms)) << "a chip was programmed";
   EXPECT_EQ(other.Value("SELECT count(*) FROM jobs"), "1");
   EXPECT_EQ(other.Value("SELECT count(*) FROM chips"), "0");

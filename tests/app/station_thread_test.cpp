@@ -12,6 +12,7 @@
 
 #include "app/production/chip_history.h"
 #include "app/production/serial_choice.h"
+#include "chip_fixture.h"
 #include "files/utf8_path.h"
 #include "isp/part_catalogue.h"
 #include "production/store/sql_record_store.h"
@@ -81,15 +82,9 @@ class StationThreadTest : public ::testing::Test {
  protected:
   // Three simulated sockets and a job of `image_bytes` on them.
   void SetUp() override {
-    std::vector<ComPortName> ports;
-    for (std::uint32_t n = 1; n <= 3; ++n) {
-      sim::SimOptions options;
-      options.link = dir_.path() / "ports" / ("COM" + std::to_string(n));
-      chips_.push_back(std::make_unique<sim::Simulator>(options));
-      std::string error;
-      ASSERT_TRUE(chips_.back()->Start(error)) << error;
-      ports.push_back(MakeComPortName(n));
-    }
+    chips_.Start(dir_.path(), std::vector<sim::SimOptions>(3));
+    const std::vector<ComPortName> ports{MakeComPortName(1), MakeComPortName(2),
+                                         MakeComPortName(3)};
     const std::filesystem::path file = dir_.Write("code.bin", support::TestImage(8 * 1024));
     settings_ = {Utf8FromPath(file), false, *FindPart("KX111"), ports, 500ms, dir_.path(), {}};
     testing::FakeView view;
@@ -107,7 +102,7 @@ class StationThreadTest : public ::testing::Test {
 
   testing::TempDir dir_;
   JobSettings settings_;
-  std::vector<std::unique_ptr<sim::Simulator>> chips_;
+  testing::ChipFixture chips_;
   std::unique_ptr<Job> job_;
   CountingStore store_;
   QuietSockets sockets_;
@@ -145,7 +140,7 @@ TEST_F(StationThreadTest, StopEndsTheJobAfterTheRoundInProgress) {
 
 TEST_F(StationThreadTest, AbortStopsTheChipsAtOnce) {
   const auto end = StartRound();
-  for (int tries = 0; tries < 500 && chips_[0]->CurrentRun().blocks_written < 4; ++tries)
+  for (int tries = 0; tries < 500 && chips_.Chips()[0]->CurrentRun().blocks_written < 4; ++tries)
     std::this_thread::sleep_for(10ms);
   session_->Abort();
   ASSERT_TRUE(window_.RunUntil([&] { return end->has_value(); }, 10s));
@@ -168,7 +163,7 @@ TEST_F(StationThreadTest, StopAndCloseEndAWaitForTheRecordsLock) {
     testing::HeldRecords holder(file);
     auto end = std::make_shared<std::optional<RoundEnd>>();
     ASSERT_TRUE(session.Start([end](const RoundEnd& e) { *end = e; }));
-    for (const auto& chip : chips_)
+    for (const auto& chip : chips_.Chips())
       ASSERT_TRUE(chip->WaitForRunEnd(30s).has_value());
     const auto asked = std::chrono::steady_clock::now();
     stop ? session.Stop() : session.Abort();
