@@ -31,12 +31,13 @@ bool ItemChecked(HWND dialog, int id) {
 }
 
 void CheckItem(HWND dialog, int id, bool on) {
-  CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+  if (!CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED))
+    ReportFailure("a check box was not set");
 }
 
 PixelRect ChildRect(HWND dialog, HWND child) {
   RECT rect{};
-  GetWindowRect(child, &rect);
+  if (!GetWindowRect(child, &rect)) ReportFailure("a control's place could not be read");
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }

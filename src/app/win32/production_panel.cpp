@@ -137,7 +137,7 @@ void ProductionPanel::ShowCodeFile() {
 // The ports the probe finds, in order, those of the settings checked.
 void ProductionPanel::FillSockets(const std::vector<std::string>& checked) {
   HWND sockets = GetDlgItem(dialog_, IDC_PROD_SOCKETS);
-  ListView_DeleteAllItems(sockets);
+  if (!ListView_DeleteAllItems(sockets)) ReportFailure("the socket list could not be emptied");
   const ComPortMapper mapper(environment_.settings_folder, environment_.default_devices);
   const ComPortList found = EnumerateComPorts(mapper);
   found_ports_.assign(found.rows.begin(), found.rows.begin() + found.Count());
@@ -146,7 +146,11 @@ void ProductionPanel::FillSockets(const std::vector<std::string>& checked) {
     if (!SetRowText(sockets, static_cast<int>(row), 0, Widen(port)))
       ReportFailure("a socket could not be listed");
     const bool on = std::find(checked.begin(), checked.end(), port) != checked.end();
-    ListView_SetCheckState(sockets, static_cast<int>(row), on);
+    LVITEMW check{};
+    check.stateMask = LVIS_STATEIMAGEMASK;
+    check.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
+    if (!SendMessageW(sockets, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&check)))
+      ReportFailure("a socket's check could not be set");
   }
 }
 

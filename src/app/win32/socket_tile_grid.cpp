@@ -68,7 +68,7 @@ void SocketTileGrid::Place() {
   TEXTMETRICW metrics{};
   if (HDC dc = GetDC(dialog_)) {
     const HGDIOBJ old = SelectObject(dc, fonts_->text);
-    GetTextMetricsW(dc, &metrics);
+    if (!GetTextMetricsW(dc, &metrics)) ReportFailure("the tiles' font could not be measured");
     SelectObject(dc, old);
     ReleaseDC(dialog_, dc);
   }
