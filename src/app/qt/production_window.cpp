@@ -3,24 +3,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "app/port_probe.h"
-#include "app/production/chip_history.h"
 #include "app/production/window_texts.h"
 #include "app/qt/code_file_dialog.h"
-#include "app/qt/elided_label.h"
 #include "app/qt/gui_thread.h"
 #include "app/qt/pictures.h"
 #include "app/qt/qt_text.h"
-#include "image/code_image.h"
-#include "isp/part_catalogue.h"
 #include "view/production_layout.h"
 
 namespace velmora::qt {
