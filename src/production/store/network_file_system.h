@@ -7,6 +7,13 @@
 
 namespace velmora {
 
+// Where `utf8_path` (a file, or the folder it is to be made in) lies when that place is shared
+// between hosts, in words for a message: "a network file system (nfs)", "a network drive
+// (Z:)"; none when it is local. SQLite's locks are only as good as the file system's, and over
+// a network they are not: two hosts on one file would both write. Throws SqlError when the
+// place cannot be told.
+[[nodiscard]] std::optional<std::string> NetworkPlaceOf(const std::string& utf8_path);
+
 // The name of a network or cluster file system from the type number statfs(2) gives for it
 // (f_type); none for a local one. SQLite's locks are only as good as the file system's, and
 // over a network they are not: two hosts on one file would both write.

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include "production/store/network_file_system.h"
+#include "production/store/sql_connection.h"
 
 namespace velmora {
 
@@ -25,6 +27,17 @@ bool FileSystemType(const std::string& utf8_path, std::uint32_t& type, int& erro
   // f_type is a signed word of either width; the numbers are 32 bits wide.
   type = static_cast<std::uint32_t>(about.f_type);
   return true;
+}
+
+std::optional<std::string> NetworkPlaceOf(const std::string& utf8_path) {
+  std::uint32_t type = 0;
+  int error = 0;
+  if (!FileSystemType(utf8_path, type, error))
+    throw SqlError(utf8_path + ": cannot tell which file system holds it (" +
+                   std::generic_category().message(error) + ")");
+  if (const std::optional<std::string_view> name = NetworkFileSystemName(type))
+    return "a network file system (" + std::string(*name) + ")";
+  return std::nullopt;
 }
 
 }  // namespace velmora

@@ -3,8 +3,6 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
-#include <system_error>
-
 #include "production/store/network_file_system.h"
 
 namespace velmora {
@@ -29,14 +27,9 @@ std::string SqliteParameters(std::string_view statement) {
 
 // Before the file is made: a network file system lets two hosts write one file at once.
 void RefuseNetworkFileSystem(const std::string& path) {
-  std::uint32_t type = 0;
-  int error = 0;
-  if (!FileSystemType(path, type, error))
-    throw SqlError(path + ": cannot tell which file system holds it (" +
-                   std::generic_category().message(error) + ")");
-  if (const std::optional<std::string_view> name = NetworkFileSystemName(type))
-    throw SqlError(path + " is on a network file system (" + std::string(*name) +
-                   "): an SQLite file keeps one host's records; use PostgreSQL "
+  if (const std::optional<std::string> place = NetworkPlaceOf(path))
+    throw SqlError(path + " is on " + *place +
+                   ": an SQLite file keeps one host's records; use PostgreSQL "
                    "(--db postgresql://...) for stations on several hosts");
 }
 
