@@ -14,6 +14,7 @@ namespace velmora {
 // place cannot be told.
 [[nodiscard]] std::optional<std::string> NetworkPlaceOf(const std::string& utf8_path);
 
+#ifndef _WIN32
 // The name of a network or cluster file system from the type number statfs(2) gives for it
 // (f_type); none for a local one. SQLite's locks are only as good as the file system's, and
 // over a network they are not: two hosts on one file would both write.
@@ -22,5 +23,6 @@ namespace velmora {
 // The type number of the file system that holds `utf8_path`: the file's own, or its folder's
 // while the file does not exist yet. False, with errno in `error`, when statfs(2) fails.
 [[nodiscard]] bool FileSystemType(const std::string& utf8_path, std::uint32_t& type, int& error);
+#endif
 
 }  // namespace velmora

@@ -1,8 +1,5 @@
 #include "production/store/sqlite_connection.h"
 
-#include <SQLiteCpp/Statement.h>
-#include <sqlite3.h>
-
 #include "production/store/network_file_system.h"
 
 namespace velmora {
@@ -13,8 +10,8 @@ namespace {
 constexpr std::chrono::milliseconds kBusyBudget{30000};
 
 int OpenFlags(SqliteConnection::Mode mode) {
-  return mode == SqliteConnection::Mode::kCreate ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE
-                                                 : SQLite::OPEN_READONLY;
+  return mode == SqliteConnection::Mode::kCreate ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                 : SQLITE_OPEN_READONLY;
 }
 
 // SQLite numbers parameters ?1, ?2...; the statements are written with $1, $2...
@@ -33,30 +30,14 @@ void RefuseNetworkFileSystem(const std::string& path) {
                    "(--db postgresql://...) for stations on several hosts");
 }
 
-SQLite::Database Open(const std::string& path, SqliteConnection::Mode mode) {
+SqliteDatabase Open(const std::string& path, SqliteConnection::Mode mode) {
   if (mode == SqliteConnection::Mode::kCreate) RefuseNetworkFileSystem(path);
-  try {
-    return SQLite::Database(path, OpenFlags(mode));
-  } catch (const SQLite::Exception& e) {
-    throw SqlError(e.what());
-  }
+  return OpenSqliteDatabase(path, OpenFlags(mode));
 }
 
 // SQLite's busy handler: another try for the lock after a pause, unless the wait is over.
 int PauseForLock(void* wait, int tries) {
   return static_cast<LockWait*>(wait)->Pause(tries) ? 1 : 0;
-}
-
-void Bind(SQLite::Statement& statement, int index, const SqlValue& value) {
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::monostate>)
-          statement.bind(index);
-        else
-          statement.bind(index, v);
-      },
-      value);
 }
 
 }  // namespace
@@ -72,7 +53,7 @@ SqliteConnection::SqliteConnection(const std::string& utf8_path, Mode mode)
 
 void SqliteConnection::WaitWhenBusy() {
   // In place of a busy timeout (which sleeps in SQLite, beyond the reach of a cancel).
-  const int result = sqlite3_busy_handler(database_.getHandle(), &PauseForLock, &lock_wait_);
+  const int result = sqlite3_busy_handler(database_.get(), &PauseForLock, &lock_wait_);
   if (result != SQLITE_OK)
     throw SqlError(std::string("cannot wait for a busy file: ") + sqlite3_errstr(result));
 }
@@ -100,24 +81,22 @@ void SqliteConnection::UseWriteAheadLog(const std::string& utf8_path) {
 std::vector<SqlRow> SqliteConnection::Run(std::string_view statement,
                                           std::span<const SqlValue> params) {
   try {
-    SQLite::Statement query(database_, SqliteParameters(statement));
+    SqliteStatement query(database_.get(), SqliteParameters(statement));
     int index = 1;
     for (const SqlValue& value : params)
-      Bind(query, index++, value);
+      query.Bind(index++, value);
     std::vector<SqlRow> rows;
-    while (query.executeStep()) {
+    while (query.Step()) {
       SqlRow& row = rows.emplace_back();
-      for (int column = 0; column < query.getColumnCount(); ++column) {
-        const SQLite::Column field = query.getColumn(column);
-        row.push_back(field.isNull() ? SqlField() : SqlField(field.getString()));
-      }
+      for (int column = 0; column < query.Columns(); ++column)
+        row.push_back(query.Field(column));
     }
     return rows;
-  } catch (const SQLite::Exception& e) {
-    if (lock_wait_.Cancelled() && (e.getErrorCode() & 0xFF) == SQLITE_BUSY)
+  } catch (const SqliteError& e) {
+    if (lock_wait_.Cancelled() && e.PrimaryCode() == SQLITE_BUSY)
       throw SqlError(std::string("the wait for another station's write was stopped (") + e.what() +
                      ")");
-    throw SqlError(e.what());
+    throw;
   }
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
-
 #include <string>
 
 #include "production/store/lock_wait.h"
 #include "production/store/sql_connection.h"
+#include "production/store/sqlite_statement.h"
 
 namespace velmora {
 
@@ -39,7 +38,7 @@ class SqliteConnection : public SqlConnection {
   void UseWriteAheadLog(const std::string& utf8_path);
 
   LockWait lock_wait_;  // outlives the handle that calls it
-  SQLite::Database database_;
+  SqliteDatabase database_;
   Durability synchronous_ = Durability::kFlushed;  // as the connection is set
 };
 
