@@ -1,13 +1,14 @@
 #pragma once
 
+#include "view/view_texts.h"
 #include "view/window_layout.h"
 
 namespace velmora {
 
 // The native production window as its template gives it (see window_layout.h for the units and
 // the rows), and how its controls follow the window when it is resized. Its job panel is the
-// left column; the tiles of the sockets fill the frame at the top right, which grows with the
-// window, as does the history at the bottom.
+// left column, its full height; on the right the tiles of the sockets fill the frame at the top,
+// which grows with the window, as does the history at the bottom.
 
 inline constexpr int kProductionCodeFileId = 1100;
 inline constexpr int kProductionLoadFileId = 1101;
@@ -27,34 +28,73 @@ inline constexpr int kProductionLockId = 1114;
 inline constexpr int kProductionTotalsId = 1115;
 inline constexpr int kProductionStatusId = 1116;
 inline constexpr int kProductionHistoryId = 1117;
+// The numbering fields, as the console's --job and --serial-... options and --db take them, and
+// Choose for the number list's file.
+inline constexpr int kProductionJobId = 1118;
+inline constexpr int kProductionSerialAtId = 1119;
+inline constexpr int kProductionSerialFormatId = 1120;
+inline constexpr int kProductionSerialStartId = 1121;
+inline constexpr int kProductionSerialStepId = 1122;
+inline constexpr int kProductionSerialEndId = 1123;
+inline constexpr int kProductionSerialListId = 1124;
+inline constexpr int kProductionChooseListId = 1125;
+inline constexpr int kProductionDbId = 1126;
+// Their labels, and the JSON log's: a build without databases hides the numbering rows and
+// moves the log's row up into their place.
+inline constexpr int kProductionJobLabelId = 1127;
+inline constexpr int kProductionSerialAtLabelId = 1128;
+inline constexpr int kProductionSerialFormatLabelId = 1129;
+inline constexpr int kProductionSerialStartLabelId = 1130;
+inline constexpr int kProductionSerialStepLabelId = 1131;
+inline constexpr int kProductionSerialEndLabelId = 1132;
+inline constexpr int kProductionSerialListLabelId = 1133;
+inline constexpr int kProductionDbLabelId = 1134;
+inline constexpr int kProductionLogLabelId = 1135;
 // The tiles, made when a job begins: this id and those after it, one a socket.
 inline constexpr int kProductionFirstTileId = 1200;
 
-inline constexpr DialogTemplate kProductionWindow{"Velmora Production", "Arial", 9, 520, 340};
+inline constexpr DialogTemplate kProductionWindow{"Velmora Production", "Arial", 9, 560, 340};
 
 inline constexpr ControlRow kProductionWindowControls[] = {
-    {kNoControlId, ControlKind::kGroupBox, "Job", {7, 7, 200, 190}},
-    {kNoControlId, ControlKind::kLabel, "Code file:", {14, 21, 40, 8}},
-    {kProductionCodeFileId, ControlKind::kEditField, "", {56, 19, 96, 12}, kScrollsSideways},
+    {kNoControlId, ControlKind::kGroupBox, "Job", {7, 7, 200, 326}},
+    {kNoControlId, ControlKind::kLabel, "Code file:", {14, 21, 46, 8}},
+    {kProductionCodeFileId, ControlKind::kEditField, "", {62, 19, 90, 12}, kScrollsSideways},
     {kProductionLoadFileId, ControlKind::kPushButton, "Load File...", {155, 18, 46, 14}},
     {kProductionImageInfoId,
      ControlKind::kEditField,
      "",
      {14, 35, 187, 38},
      kReadOnly | kMultiLine},
-    {kNoControlId, ControlKind::kLabel, "Format:", {14, 80, 40, 8}},
-    {kProductionFormatId, ControlKind::kChoiceList, "", {56, 78, 50, 60}, kTabStop},
-    {kNoControlId, ControlKind::kLabel, "Part:", {14, 96, 40, 8}},
+    {kNoControlId, ControlKind::kLabel, "Format:", {14, 80, 46, 8}},
+    {kProductionFormatId, ControlKind::kChoiceList, "", {62, 78, 50, 60}, kTabStop},
+    {kNoControlId, ControlKind::kLabel, "Part:", {14, 96, 46, 8}},
     {kProductionPartId,
      ControlKind::kChoiceList,
      "",
-     {56, 94, 80, 120},
+     {62, 94, 80, 120},
      kVerticalScroll | kTabStop},
-    {kNoControlId, ControlKind::kLabel, "Sockets:", {14, 112, 40, 8}},
-    {kProductionSocketsId, ControlKind::kCheckList, "", {56, 110, 145, 58}, kBorder | kTabStop},
-    {kNoControlId, ControlKind::kLabel, "JSON log:", {14, 176, 40, 8}},
-    {kProductionLogId, ControlKind::kEditField, "", {56, 174, 145, 12}, kScrollsSideways},
-    {kProductionTileAreaId, ControlKind::kGroupBox, "Sockets", {212, 7, 301, 150}},
+    {kNoControlId, ControlKind::kLabel, "Sockets:", {14, 112, 46, 8}},
+    {kProductionSocketsId, ControlKind::kCheckList, "", {62, 110, 139, 69}, kBorder | kTabStop},
+    {kProductionJobLabelId, ControlKind::kLabel, "Job name:", {14, 187, 46, 8}},
+    {kProductionJobId, ControlKind::kEditField, "", {62, 185, 139, 12}, kScrollsSideways},
+    {kProductionSerialAtLabelId, ControlKind::kLabel, "Number at:", {14, 203, 46, 8}},
+    {kProductionSerialAtId, ControlKind::kEditField, "", {62, 201, 139, 12}, kScrollsSideways},
+    {kProductionSerialFormatLabelId, ControlKind::kLabel, "Format:", {14, 219, 46, 8}},
+    {kProductionSerialFormatId, ControlKind::kEditField, "", {62, 217, 139, 12}, kScrollsSideways},
+    {kProductionSerialStartLabelId, ControlKind::kLabel, "First number:", {14, 235, 46, 8}},
+    {kProductionSerialStartId, ControlKind::kEditField, "", {62, 233, 139, 12}, kScrollsSideways},
+    {kProductionSerialStepLabelId, ControlKind::kLabel, "Step:", {14, 251, 46, 8}},
+    {kProductionSerialStepId, ControlKind::kEditField, "", {62, 249, 139, 12}, kScrollsSideways},
+    {kProductionSerialEndLabelId, ControlKind::kLabel, "Last number:", {14, 267, 46, 8}},
+    {kProductionSerialEndId, ControlKind::kEditField, "", {62, 265, 139, 12}, kScrollsSideways},
+    {kProductionSerialListLabelId, ControlKind::kLabel, "Number list:", {14, 283, 46, 8}},
+    {kProductionSerialListId, ControlKind::kEditField, "", {62, 281, 119, 12}, kScrollsSideways},
+    {kProductionChooseListId, ControlKind::kPushButton, "...", {184, 280, 17, 14}},
+    {kProductionDbLabelId, ControlKind::kLabel, "Database:", {14, 299, 46, 8}},
+    {kProductionDbId, ControlKind::kEditField, "", {62, 297, 139, 12}, kScrollsSideways},
+    {kProductionLogLabelId, ControlKind::kLabel, "JSON log:", {14, 315, 46, 8}},
+    {kProductionLogId, ControlKind::kEditField, "", {62, 313, 139, 12}, kScrollsSideways},
+    {kProductionTileAreaId, ControlKind::kGroupBox, "Sockets", {212, 7, 341, 150}},
     {kProductionStartId, ControlKind::kPushButton, "Start", {212, 162, 80, 28}, kTabStop},
     {kProductionStopId, ControlKind::kPushButton, "Stop", {296, 162, 44, 28}, kTabStop},
     {kProductionNextAutoId,
@@ -65,9 +105,55 @@ inline constexpr ControlRow kProductionWindowControls[] = {
     {kProductionSecondsUnitId, ControlKind::kLabel, "s", {480, 163, 10, 8}},
     {kProductionSoundId, ControlKind::kCheckBox, "Sound", {348, 179, 40, 10}},
     {kProductionLockId, ControlKind::kCheckBox, "Lock settings", {400, 179, 80, 10}},
-    {kProductionTotalsId, ControlKind::kLabel, "", {7, 202, 506, 8}, kNoMnemonic},
-    {kProductionStatusId, ControlKind::kLabel, "", {7, 213, 506, 16}, kNoMnemonic},
-    {kProductionHistoryId, ControlKind::kReportList, "", {7, 232, 506, 101}, kBorder | kTabStop},
+    {kProductionTotalsId, ControlKind::kLabel, "", {212, 202, 341, 8}, kNoMnemonic},
+    {kProductionStatusId, ControlKind::kLabel, "", {212, 213, 341, 16}, kNoMnemonic},
+    {kProductionHistoryId, ControlKind::kReportList, "", {212, 232, 341, 101}, kBorder | kTabStop},
+};
+
+// The numbering rows, labels and Choose with their fields: what a build without databases
+// hides, as the Qt window leaves them out.
+inline constexpr int kProductionNumberingIds[] = {
+    kProductionJobLabelId,
+    kProductionJobId,
+    kProductionSerialAtLabelId,
+    kProductionSerialAtId,
+    kProductionSerialFormatLabelId,
+    kProductionSerialFormatId,
+    kProductionSerialStartLabelId,
+    kProductionSerialStartId,
+    kProductionSerialStepLabelId,
+    kProductionSerialStepId,
+    kProductionSerialEndLabelId,
+    kProductionSerialEndId,
+    kProductionSerialListLabelId,
+    kProductionSerialListId,
+    kProductionChooseListId,
+    kProductionDbLabelId,
+    kProductionDbId,
+};
+
+// What an empty field stands for, shown in it greyed while the panel takes input (the Qt
+// window's placeholders).
+struct FieldHint {
+  int id;
+  std::string_view hint;
+};
+inline constexpr FieldHint kProductionFieldHints[] = {
+    {kProductionJobId, "board-a (numbers chips)"},
+    {kProductionSerialAtId, "0x7FF0"},
+    {kProductionSerialFormatId, "u32le, bcd:8, ascii:6"},
+    {kProductionSerialStartId, "a new job's"},
+    {kProductionSerialStepId, "1"},
+    {kProductionSerialEndId, "none"},
+    {kProductionSerialListId, "a file of MACs"},
+    {kProductionDbId, "sqlite:velmora-production.db"},
+    {kProductionLogId, "records.jsonl"},
+};
+
+// The files Choose offers for the number list: one value a line.
+inline constexpr FileFilter kNumberListFilters[] = {
+    {"Text Files (*.TXT)", "*.TXT"},
+    {"All Files (*.*)", "*.*"},
 };
 
 // How a control follows the window: the share of the window's growth (in each direction) by

@@ -12,7 +12,7 @@ namespace {
 
 // The history's columns, as shares of its width: room for a date before the time, and for
 // "pass, NOT recorded".
-constexpr double kHistoryShares[kHistoryColumns] = {0.19, 0.08, 0.15, 0.18, 0.28, 0.12};
+constexpr double kHistoryShares[kHistoryColumns] = {0.19, 0.11, 0.17, 0.18, 0.23, 0.12};
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "files/wide_text.h"
-#include "view/view_texts.h"
 
 namespace velmora::win32 {
 namespace {
@@ -14,10 +13,10 @@ namespace {
 // Long paths are allowed; the dialog's own limit is far above what a user types.
 constexpr DWORD kPathChars = 32768;
 
-// "HEX Files (*.HEX)\0*.HEX\0...\0\0" from the code file filters, in order.
-std::wstring FilterText() {
+// "HEX Files (*.HEX)\0*.HEX\0...\0\0" from the filters, in order.
+std::wstring FilterText(std::span<const FileFilter> filters) {
   std::wstring text;
-  for (const FileFilter& filter : kCodeFileFilters) {
+  for (const FileFilter& filter : filters) {
     text += Widen(filter.description);
     text.push_back(L'\0');
     text += Widen(filter.pattern);
@@ -30,7 +29,11 @@ std::wstring FilterText() {
 }  // namespace
 
 std::optional<std::string> ChooseCodeFile(HWND owner) {
-  const std::wstring filters = FilterText();
+  return ChooseFileToOpen(owner, kCodeFileFilters);
+}
+
+std::optional<std::string> ChooseFileToOpen(HWND owner, std::span<const FileFilter> choices) {
+  const std::wstring filters = FilterText(choices);
   std::vector<wchar_t> path(kPathChars, L'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;

@@ -42,4 +42,9 @@ PixelRect ChildRect(HWND dialog, HWND child) {
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
+void PlaceItem(HWND dialog, int id, PixelRect place) {
+  if (!MoveWindow(GetDlgItem(dialog, id), place.x, place.y, place.width, place.height, TRUE))
+    ReportFailure("a control could not be moved");
+}
+
 }  // namespace velmora::win32

@@ -20,5 +20,7 @@ void SetItemText(HWND dialog, int id, std::string_view text);
 void CheckItem(HWND dialog, int id, bool on);
 // Where `child` lies in the client area of `dialog`, in pixels.
 [[nodiscard]] PixelRect ChildRect(HWND dialog, HWND child);
+// Moves control `id` to `place` in the client area; a refusal is reported.
+void PlaceItem(HWND dialog, int id, PixelRect place);
 
 }  // namespace velmora::win32

@@ -27,6 +27,22 @@ static_assert(IDC_PROD_TILE_AREA == kProductionTileAreaId && IDC_PROD_START == k
               IDC_PROD_SOUND == kProductionSoundId && IDC_PROD_LOCK == kProductionLockId);
 static_assert(IDC_PROD_TOTALS == kProductionTotalsId && IDC_PROD_STATUS == kProductionStatusId &&
               IDC_PROD_HISTORY == kProductionHistoryId);
+static_assert(IDC_PROD_JOB == kProductionJobId && IDC_PROD_SERIAL_AT == kProductionSerialAtId &&
+              IDC_PROD_SERIAL_FORMAT == kProductionSerialFormatId &&
+              IDC_PROD_SERIAL_START == kProductionSerialStartId &&
+              IDC_PROD_SERIAL_STEP == kProductionSerialStepId &&
+              IDC_PROD_SERIAL_END == kProductionSerialEndId &&
+              IDC_PROD_SERIAL_LIST == kProductionSerialListId &&
+              IDC_PROD_CHOOSE_LIST == kProductionChooseListId && IDC_PROD_DB == kProductionDbId);
+static_assert(IDC_PROD_JOB_LABEL == kProductionJobLabelId &&
+              IDC_PROD_SERIAL_AT_LABEL == kProductionSerialAtLabelId &&
+              IDC_PROD_SERIAL_FORMAT_LABEL == kProductionSerialFormatLabelId &&
+              IDC_PROD_SERIAL_START_LABEL == kProductionSerialStartLabelId &&
+              IDC_PROD_SERIAL_STEP_LABEL == kProductionSerialStepLabelId &&
+              IDC_PROD_SERIAL_END_LABEL == kProductionSerialEndLabelId &&
+              IDC_PROD_SERIAL_LIST_LABEL == kProductionSerialListLabelId &&
+              IDC_PROD_DB_LABEL == kProductionDbLabelId &&
+              IDC_PROD_LOG_LABEL == kProductionLogLabelId);
 
 constexpr UINT_PTR kNextRoundTimer = 1;
 constexpr UINT_PTR kProgressTimer = 2;  // while a round runs
@@ -189,6 +205,9 @@ void ProductionDialog::OnCommand(WORD id, WORD code) {
   switch (id) {
     case IDC_PROD_LOAD_FILE:
       panel_.OnLoadFile();
+      break;
+    case IDC_PROD_CHOOSE_LIST:
+      panel_.OnChooseNumberList();
       break;
     case IDC_PROD_CODE_FILE:
       if (code == EN_KILLFOCUS) panel_.ShowCodeFile();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "app/port_probe.h"
 #include "app/production/job_begin.h"
@@ -20,8 +21,22 @@ namespace velmora::win32 {
 namespace {
 
 constexpr const char* kFormats[] = {"auto", "hex", "bin"};
-constexpr int kFieldIds[] = {IDC_PROD_CODE_FILE, IDC_PROD_LOAD_FILE, IDC_PROD_FORMAT,
-                             IDC_PROD_PART,      IDC_PROD_SOCKETS,   IDC_PROD_LOG};
+constexpr int kFieldIds[] = {
+    IDC_PROD_CODE_FILE,    IDC_PROD_LOAD_FILE,   IDC_PROD_FORMAT,     IDC_PROD_PART,
+    IDC_PROD_SOCKETS,      IDC_PROD_JOB,         IDC_PROD_SERIAL_AT,  IDC_PROD_SERIAL_FORMAT,
+    IDC_PROD_SERIAL_START, IDC_PROD_SERIAL_STEP, IDC_PROD_SERIAL_END, IDC_PROD_SERIAL_LIST,
+    IDC_PROD_CHOOSE_LIST,  IDC_PROD_DB,          IDC_PROD_LOG};
+// The numbering fields and the database, each with the setting it holds.
+constexpr std::pair<int, std::string ProductionSettings::*> kNumberingFields[] = {
+    {IDC_PROD_JOB, &ProductionSettings::job},
+    {IDC_PROD_SERIAL_AT, &ProductionSettings::serial_at},
+    {IDC_PROD_SERIAL_FORMAT, &ProductionSettings::serial_format},
+    {IDC_PROD_SERIAL_START, &ProductionSettings::serial_start},
+    {IDC_PROD_SERIAL_STEP, &ProductionSettings::serial_step},
+    {IDC_PROD_SERIAL_END, &ProductionSettings::serial_end},
+    {IDC_PROD_SERIAL_LIST, &ProductionSettings::serial_list},
+    {IDC_PROD_DB, &ProductionSettings::db},
+};
 constexpr int kRoundOptionIds[] = {IDC_PROD_NEXT_AUTO, IDC_PROD_NEXT_SECONDS, IDC_PROD_SOUND};
 
 }  // namespace
@@ -45,6 +60,33 @@ void ProductionPanel::Attach(HWND dialog) {
   for (const auto& part : PartCatalogue)
     SendDlgItemMessageW(dialog_, IDC_PROD_PART, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(Widen(part.name).c_str()));
+
+  // 3. The numbering rows, where the build can number chips; the fields' hints.
+  numbered_ = JobRecords::HasDatabases();
+  if (!numbered_) HideNumbering();
+  ShowHints(true);
+}
+
+// The numbering rows hidden, the JSON log's row moved up into the first of them.
+void ProductionPanel::HideNumbering() {
+  for (const int id : kProductionNumberingIds)
+    ShowWindow(GetDlgItem(dialog_, id), SW_HIDE);
+  PlaceItem(dialog_, IDC_PROD_LOG_LABEL,
+            ChildRect(dialog_, GetDlgItem(dialog_, IDC_PROD_JOB_LABEL)));
+  PlaceItem(dialog_, IDC_PROD_LOG, ChildRect(dialog_, GetDlgItem(dialog_, IDC_PROD_JOB)));
+}
+
+// An empty field shows what it stands for while it takes input; a fixed one shows nothing,
+// which would read as a value the job uses.
+void ProductionPanel::ShowHints(bool on) {
+  for (const FieldHint& field : kProductionFieldHints) {
+    HWND edit = GetDlgItem(dialog_, field.id);
+    const std::wstring hint = on ? Widen(field.hint) : std::wstring();
+    if (!SendMessageW(edit, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(hint.c_str())))
+      ReportFailure("a field's hint could not be shown");
+    // The field does not paint itself anew for its hint.
+    InvalidateRect(edit, nullptr, TRUE);
+  }
 }
 
 void ProductionPanel::Apply(const ProductionSettings& settings) {
@@ -58,6 +100,8 @@ void ProductionPanel::Apply(const ProductionSettings& settings) {
   select(IDC_PROD_FORMAT, settings.format, 0);
   select(IDC_PROD_PART, settings.part, static_cast<int>(DefaultPartIndex));
   FillSockets(settings.sockets);
+  for (const auto& [id, field] : kNumberingFields)
+    SetItemText(dialog_, id, settings.*field);
   SetItemText(dialog_, IDC_PROD_LOG, settings.log);
   CheckItem(dialog_, IDC_PROD_LOCK, settings.locked);
   CheckItem(dialog_, IDC_PROD_NEXT_AUTO, settings.next_auto);
@@ -75,6 +119,10 @@ ProductionSettings ProductionPanel::Settings() const {
   for (std::size_t row = 0; row < found_ports_.size(); ++row) {
     if (ListView_GetCheckState(sockets, static_cast<int>(row)))
       settings.sockets.emplace_back(found_ports_[row].Shown());
+  }
+  if (numbered_) {
+    for (const auto& [id, field] : kNumberingFields)
+      settings.*field = ItemText(dialog_, id);
   }
   settings.log = ItemText(dialog_, IDC_PROD_LOG);
   settings.locked = Locked();
@@ -109,6 +157,7 @@ bool ProductionPanel::Locked() const {
 void ProductionPanel::EnableFields(bool on) {
   for (const int id : kFieldIds)
     EnableWindow(GetDlgItem(dialog_, id), on);
+  ShowHints(on);
 }
 
 void ProductionPanel::EnableRoundOptions(bool on) {
@@ -121,6 +170,11 @@ void ProductionPanel::OnLoadFile() {
   if (!path) return;
   SetItemText(dialog_, IDC_PROD_CODE_FILE, *path);
   ShowCodeFile();
+}
+
+void ProductionPanel::OnChooseNumberList() {
+  const std::optional<std::string> path = ChooseFileToOpen(dialog_, kNumberListFilters);
+  if (path) SetItemText(dialog_, IDC_PROD_SERIAL_LIST, *path);
 }
 
 void ProductionPanel::ShowCodeFile() {

@@ -13,11 +13,13 @@
 namespace velmora::win32 {
 
 // The production window's settings as its controls hold them: the job panel on the left (code
-// file, what the file is, format, part, the sockets' check list, the JSON log), and under the
-// tiles the next round's timer, the sound and "Lock settings". It reads them as Production.ini
-// keeps them, shows them as it left them, and says what the code file is whenever the file,
-// its format or the part changes. The environment's settings folder and default devices are
-// those of the dialog.
+// file, what the file is, format, part, the sockets' check list, the numbering fields and the
+// database, the JSON log), and under the tiles the next round's timer, the sound and "Lock
+// settings". It reads them as Production.ini keeps them, shows them as it left them, and says
+// what the code file is whenever the file, its format or the part changes. A build without
+// databases numbers no chip: it hides the numbering rows and reads them as empty, as the Qt
+// window leaves them out. The environment's settings folder and default devices are those of
+// the dialog.
 class ProductionPanel {
  public:
   explicit ProductionPanel(const Environment& environment) : environment_(environment) {}
@@ -35,7 +37,8 @@ class ProductionPanel {
   [[nodiscard]] RoundOptions Options() const;
   [[nodiscard]] bool Locked() const;
 
-  // The job's fields and Load File; the round's options (the timer, the sound).
+  // The job's fields, Load File and Choose, with the fields' hints while they take input; the
+  // round's options (the timer, the sound).
   void EnableFields(bool on);
   void EnableRoundOptions(bool on);
 
@@ -43,12 +46,17 @@ class ProductionPanel {
   void OnLoadFile();
   // What the code file is (size, sum, SHA-256) for the panel's part, or why it cannot be used.
   void ShowCodeFile();
+  // Choose: the number list's file the user chooses.
+  void OnChooseNumberList();
 
  private:
   void FillSockets(const std::vector<std::string>& checked);
+  void HideNumbering();
+  void ShowHints(bool on);
 
   const Environment& environment_;
   HWND dialog_ = nullptr;
+  bool numbered_ = false;                 // the build keeps records in databases
   std::vector<ComPortName> found_ports_;  // the socket list's rows, in order
 };
 
