@@ -163,5 +163,50 @@ TEST_F(WineCliRecords, AStationKilledAfterItsNumbersBlockLeavesTheNumberVoidForT
   EXPECT_NE(table.out.find("\r\n  500 "), std::string::npos) << table.out;
 }
 
+TEST_F(WineCliRecords, AListWrittenOnWindowsIsWrittenValueByValueUntilItIsUsedUp) {
+  StartChip();
+  // As Notepad saves it: Windows line ends, a blank line at the end.
+  const std::string list = "# the plant's block\r\n00:1A:2B:3C:4D:5E\r\n00-1A-2B-3C-4D-5F\r\n\r\n";
+  TempDir::WriteTo(work_ / "macs.txt", Bytes(list.begin(), list.end()));
+  Bytes image = support::TestImage(2048);
+  std::fill_n(image.begin() + kNumberAt, 6, 0xFF);
+  TempDir::WriteTo(work_ / "code.bin", image);
+
+  const RunResult r = Cli({"produce",
+                           "--part",
+                           "KX102",
+                           "--port",
+                           "COM1",
+                           "--rounds",
+                           "3",
+                           "--next",
+                           "auto=0",
+                           "--detect-seconds",
+                           "5",
+                           "--job",
+                           "macs",
+                           "--serial-at",
+                           "0x3F0",
+                           "--serial-list",
+                           "macs.txt",
+                           "--db",
+                           "sqlite:records.db",
+                           "code.bin"});
+  EXPECT_TRUE(r.finished && r.exit_code == 0) << Describe(r);
+  EXPECT_NE(r.out.find("The numbers of job 'macs' are used up (the last is 00:1A:2B:3C:4D:5F)"),
+            std::string::npos)
+      << r.out;
+  const Bytes expected[] = {{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E},
+                            {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5F}};
+  for (const Bytes& value : expected) {
+    const std::optional<sim::RunReport> report = ChipRun(20s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->end, sim::RunEnd::kFinished) << sim::RunEndName(report->end);
+    ASSERT_GE(report->image.size(), kNumberAt + value.size());
+    EXPECT_EQ(Bytes(report->image.begin() + kNumberAt, report->image.begin() + kNumberAt + 6),
+              value);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::testing
