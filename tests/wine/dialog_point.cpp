@@ -12,20 +12,41 @@ namespace {
 constexpr int kEdgePixels = 3;
 constexpr int kTopPixels = 22;
 
+const ControlRow* FindRow(std::span<const ControlRow> controls, int id) {
+  const auto row = std::find_if(controls.begin(), controls.end(),
+                                [id](const ControlRow& c) { return c.id == id; });
+  return row == controls.end() ? nullptr : &*row;
+}
+
+// Dialog units (doubled, so that a middle needs no rounding yet) as pixels of the window.
+WindowPoint Pixels(const DialogTemplate& layout, int x_half_units, int y_half_units,
+                   XDesktop::Size window) {
+  const int client_width = window.width - 2 * kEdgePixels;
+  const int client_height = window.height - kTopPixels - kEdgePixels;
+  return {kEdgePixels + x_half_units * client_width / (2 * layout.width),
+          kTopPixels + y_half_units * client_height / (2 * layout.height)};
+}
+
 }  // namespace
 
 std::optional<WindowPoint> ControlCentre(const DialogTemplate& layout,
                                          std::span<const ControlRow> controls, int id,
                                          XDesktop::Size window) {
-  const auto row = std::find_if(controls.begin(), controls.end(),
-                                [id](const ControlRow& c) { return c.id == id; });
-  if (row == controls.end()) return std::nullopt;
-  const int client_width = window.width - 2 * kEdgePixels;
-  const int client_height = window.height - kTopPixels - kEdgePixels;
-  const int x_units = 2 * row->rect.x + row->rect.width;  // twice the middle: no rounding yet
-  const int y_units = 2 * row->rect.y + row->rect.height;
-  return WindowPoint{kEdgePixels + x_units * client_width / (2 * layout.width),
-                     kTopPixels + y_units * client_height / (2 * layout.height)};
+  const ControlRow* row = FindRow(controls, id);
+  if (row == nullptr) return std::nullopt;
+  return Pixels(layout, 2 * row->rect.x + row->rect.width, 2 * row->rect.y + row->rect.height,
+                window);
+}
+
+std::optional<WindowBox> ControlBox(const DialogTemplate& layout,
+                                    std::span<const ControlRow> controls, int id,
+                                    XDesktop::Size window) {
+  const ControlRow* row = FindRow(controls, id);
+  if (row == nullptr) return std::nullopt;
+  const DialogRect& r = row->rect;
+  const WindowPoint at = Pixels(layout, 2 * r.x, 2 * r.y, window);
+  const WindowPoint end = Pixels(layout, 2 * (r.x + r.width), 2 * (r.y + r.height), window);
+  return WindowBox{at, end.x - at.x, end.y - at.y};
 }
 
 }  // namespace velmora::testing

@@ -22,4 +22,14 @@ struct WindowPoint {
                                                        std::span<const ControlRow> controls, int id,
                                                        XDesktop::Size window);
 
+// Where control `id` lies in such a window: its top left corner and its size, in pixels.
+struct WindowBox {
+  WindowPoint at;
+  int width = 0;
+  int height = 0;
+};
+[[nodiscard]] std::optional<WindowBox> ControlBox(const DialogTemplate& layout,
+                                                  std::span<const ControlRow> controls, int id,
+                                                  XDesktop::Size window);
+
 }  // namespace velmora::testing

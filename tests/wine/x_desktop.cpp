@@ -109,17 +109,25 @@ std::string XDesktop::Title(const std::string& window) const {
 }
 
 std::optional<XDesktop::Size> XDesktop::WindowSize(const std::string& window) const {
+  const std::optional<Place> place = WindowPlace(window);
+  if (!place) return std::nullopt;
+  return place->size;
+}
+
+std::optional<XDesktop::Place> XDesktop::WindowPlace(const std::string& window) const {
   const RunResult geometry = Tool({"xdotool", "getwindowgeometry", "--shell", window});
   if (!Succeeded(geometry)) return std::nullopt;
-  Size size;
+  Place place;
   std::istringstream lines(geometry.out);
   std::string line;
   while (std::getline(lines, line)) {
-    (void)std::sscanf(line.c_str(), "WIDTH=%d", &size.width);  // each line holds one of them
-    (void)std::sscanf(line.c_str(), "HEIGHT=%d", &size.height);
+    (void)std::sscanf(line.c_str(), "X=%d", &place.x);  // each line holds one of them
+    (void)std::sscanf(line.c_str(), "Y=%d", &place.y);
+    (void)std::sscanf(line.c_str(), "WIDTH=%d", &place.size.width);
+    (void)std::sscanf(line.c_str(), "HEIGHT=%d", &place.size.height);
   }
-  if (size.width <= 0 || size.height <= 0) return std::nullopt;
-  return size;
+  if (place.size.width <= 0 || place.size.height <= 0) return std::nullopt;
+  return place;
 }
 
 bool XDesktop::Focus(const std::string& window) const {
@@ -145,6 +153,10 @@ bool XDesktop::Type(std::string_view text) const {
 
 bool XDesktop::Screenshot(const std::filesystem::path& png) const {
   return Succeeded(Tool({"import", "-window", "root", png.string()}));
+}
+
+bool XDesktop::Screenshot(const std::string& window, const std::filesystem::path& png) const {
+  return Succeeded(Tool({"import", "-window", window, png.string()}));
 }
 
 }  // namespace velmora::testing

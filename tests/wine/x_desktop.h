@@ -24,6 +24,12 @@ class XDesktop {
     int width = 0;
     int height = 0;
   };
+  // Where a window lies on the screen, frame included, in pixels.
+  struct Place {
+    int x = 0;
+    int y = 0;
+    Size size;
+  };
 
   // The first window on the screen whose title matches `title` (an extended regular
   // expression, case ignored), looked for until `timeout` has passed.
@@ -47,6 +53,7 @@ class XDesktop {
   [[nodiscard]] std::string Title(const std::string& window) const;
   // The window's outer size in pixels, frame included.
   [[nodiscard]] std::optional<Size> WindowSize(const std::string& window) const;
+  [[nodiscard]] std::optional<Place> WindowPlace(const std::string& window) const;
   // Gives `window` the keyboard focus and waits until it has it.
   [[nodiscard]] bool Focus(const std::string& window) const;
   // Presses and releases each key in turn ("Tab", "alt+space", "Return").
@@ -58,6 +65,8 @@ class XDesktop {
   [[nodiscard]] bool Type(std::string_view text) const;
   // The whole screen as a PNG file.
   [[nodiscard]] bool Screenshot(const std::filesystem::path& png) const;
+  // The window alone, its frame included, as a PNG file.
+  [[nodiscard]] bool Screenshot(const std::string& window, const std::filesystem::path& png) const;
 
  private:
   [[nodiscard]] RunResult Tool(std::vector<std::string> argv) const;
