@@ -1,7 +1,12 @@
 #include "production/store/open_connection.h"
 
+#include <cstdlib>
 #include <string>
 
+#ifdef VELMORA_WITH_ODBC
+#include "production/store/odbc_connection.h"
+#include "production/store/odbc_target.h"
+#endif
 #ifdef VELMORA_WITH_POSTGRESQL
 #include "production/store/postgres_connection.h"
 #endif
@@ -38,6 +43,15 @@ std::unique_ptr<SqlConnection> OpenPostgres([[maybe_unused]] const RecordTarget&
 #endif
 }
 
+std::unique_ptr<SqlConnection> OpenOdbc([[maybe_unused]] const RecordTarget& target) {
+#ifdef VELMORA_WITH_ODBC
+  return std::make_unique<OdbcConnection>(
+      OdbcConnectionAttempts(target.location, [](const char* name) { return std::getenv(name); }));
+#else
+  RefuseNotBuilt(Kind::kOdbc);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<SqlConnection> OpenConnection(const RecordTarget& target, ConnectionUse use) {
@@ -46,6 +60,8 @@ std::unique_ptr<SqlConnection> OpenConnection(const RecordTarget& target, Connec
       return OpenSqlite(target, use);
     case Kind::kPostgres:
       return OpenPostgres(target);
+    case Kind::kOdbc:
+      return OpenOdbc(target);
   }
   throw SqlError("the records' database is of no known kind");
 }

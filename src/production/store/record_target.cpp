@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "production/store/odbc_target.h"
 #ifdef VELMORA_WITH_POSTGRESQL
 #include "production/store/postgres_options.h"
 #endif
@@ -17,9 +18,12 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+bool IsPostgresUri(std::string_view text) {
+  return StartsWith(text, "postgresql://") || StartsWith(text, "postgres://");
+}
+
 bool LooksLikePostgres(std::string_view text) {
-  return StartsWith(text, "postgresql://") || StartsWith(text, "postgres://") ||
-         text.find('=') != std::string_view::npos;
+  return IsPostgresUri(text) || text.find('=') != std::string_view::npos;
 }
 
 // A target of a database this build has no client for: named, with what --db takes instead.
@@ -67,6 +71,22 @@ std::optional<RecordTarget> PostgresTarget(std::string_view text, std::string& e
   return RecordTarget{Kind::kPostgres, conninfo, ShownPostgres(*options)};
 }
 
+#elif defined(VELMORA_WITH_ODBC)
+
+// Without libpq, its URI goes to PostgreSQL's ODBC driver; its key=value pairs have no reader.
+std::optional<RecordTarget> PostgresTarget(std::string_view text, std::string& error) {
+  if (!IsPostgresUri(text)) {
+    error =
+        "this build reads no libpq connection string (it reaches PostgreSQL through ODBC): "
+        "--db takes " +
+        RecordTargetForms();
+    return std::nullopt;
+  }
+  const std::optional<OdbcTarget> target = OdbcTargetFromUri(text, error);
+  if (!target) return std::nullopt;
+  return RecordTarget{Kind::kOdbc, target->connection, target->shown};
+}
+
 #else
 
 // Read by libpq, which this build does not have.
@@ -76,15 +96,31 @@ std::optional<RecordTarget> PostgresTarget(std::string_view, std::string& error)
 
 #endif
 
+#ifdef VELMORA_WITH_ODBC
+
+std::optional<RecordTarget> OdbcTargetOf(std::string_view connection, std::string& error) {
+  const std::optional<OdbcTarget> target = ReadOdbcTarget(connection, error);
+  if (!target) return std::nullopt;
+  return RecordTarget{Kind::kOdbc, target->connection, target->shown};
+}
+
+#else
+
+std::optional<RecordTarget> OdbcTargetOf(std::string_view, std::string& error) {
+  return NotBuilt(Kind::kOdbc, error);
+}
+
+#endif
+
 }  // namespace
 
 std::string RecordTargetForms() {
   std::vector<std::string_view> forms;
   if (IsBuiltIn(Kind::kSqlite)) forms.push_back("sqlite:PATH");
-  if (IsBuiltIn(Kind::kPostgres)) {
+  if (IsBuiltIn(Kind::kPostgres) || IsBuiltIn(Kind::kOdbc))
     forms.push_back("postgresql://USER@HOST/DB");
-    forms.push_back("a libpq connection string");
-  }
+  if (IsBuiltIn(Kind::kPostgres)) forms.push_back("a libpq connection string");
+  if (IsBuiltIn(Kind::kOdbc)) forms.push_back("odbc:CONNECTION-STRING");
   std::string text;
   for (std::size_t i = 0; i < forms.size(); ++i) {
     if (i > 0) text += i + 1 == forms.size() ? " or " : ", ";
@@ -96,6 +132,7 @@ std::string RecordTargetForms() {
 std::optional<RecordTarget> ParseRecordTarget(std::string_view text, std::string& error) {
   if (StartsWith(text, kSqlitePrefix))
     return SqliteTarget(text.substr(kSqlitePrefix.size()), error);
+  if (StartsWith(text, kOdbcPrefix)) return OdbcTargetOf(text.substr(kOdbcPrefix.size()), error);
   if (LooksLikePostgres(text)) return PostgresTarget(text, error);
   error = "--db takes " + RecordTargetForms();
   return std::nullopt;
