@@ -150,6 +150,13 @@ inline constexpr FieldHint kProductionFieldHints[] = {
     {kProductionLogId, "records.jsonl"},
 };
 
+// The hint of the field `id`; empty for a control without one.
+[[nodiscard]] constexpr std::string_view ProductionFieldHint(int id) {
+  for (const FieldHint& field : kProductionFieldHints)
+    if (field.id == id) return field.hint;
+  return {};
+}
+
 // The files Choose offers for the number list: one value a line.
 inline constexpr FileFilter kNumberListFilters[] = {
     {"Text Files (*.TXT)", "*.TXT"},

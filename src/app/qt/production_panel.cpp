@@ -10,6 +10,7 @@
 #include "app/production/window_texts.h"
 #include "app/qt/qt_text.h"
 #include "isp/part_catalogue.h"
+#include "view/production_layout.h"
 
 namespace velmora::qt {
 namespace {
@@ -57,7 +58,9 @@ ProductionPanel::ProductionPanel(Environment environment, FileChooser choose_fil
   sockets_->setMaximumHeight(120);
   connect(sockets_, &QListWidget::itemChanged, this, &ProductionPanel::SocketsChanged);
   add(QStringLiteral("Sockets:"), sockets_);
-  const auto field = [&](const QString& label, const QString& hint) {
+  // The hints are the Windows dialog's, by the field's control id there.
+  const auto field = [&](const QString& label, int id) {
+    const QString hint = ToQString(ProductionFieldHint(id));
     auto* edit = new QLineEdit(this);
     edit->setPlaceholderText(hint);
     hints_.emplace_back(edit, hint);
@@ -65,16 +68,16 @@ ProductionPanel::ProductionPanel(Environment environment, FileChooser choose_fil
     return edit;
   };
   if (JobRecords::HasDatabases()) {
-    job_ = field(QStringLiteral("Job name:"), QStringLiteral("board-a (numbers chips)"));
-    serial_at_ = field(QStringLiteral("Number at:"), QStringLiteral("0x7FF0"));
-    serial_format_ = field(QStringLiteral("Format:"), QStringLiteral("u32le, bcd:8, ascii:6"));
-    serial_start_ = field(QStringLiteral("First number:"), QStringLiteral("a new job's"));
-    serial_step_ = field(QStringLiteral("Step:"), QStringLiteral("1"));
-    serial_end_ = field(QStringLiteral("Last number:"), QStringLiteral("none"));
-    serial_list_ = field(QStringLiteral("Number list:"), QStringLiteral("a file of MACs"));
-    db_ = field(QStringLiteral("Database:"), QStringLiteral("sqlite:velmora-production.db"));
+    job_ = field(QStringLiteral("Job name:"), kProductionJobId);
+    serial_at_ = field(QStringLiteral("Number at:"), kProductionSerialAtId);
+    serial_format_ = field(QStringLiteral("Format:"), kProductionSerialFormatId);
+    serial_start_ = field(QStringLiteral("First number:"), kProductionSerialStartId);
+    serial_step_ = field(QStringLiteral("Step:"), kProductionSerialStepId);
+    serial_end_ = field(QStringLiteral("Last number:"), kProductionSerialEndId);
+    serial_list_ = field(QStringLiteral("Number list:"), kProductionSerialListId);
+    db_ = field(QStringLiteral("Database:"), kProductionDbId);
   }
-  log_ = field(QStringLiteral("JSON log:"), QStringLiteral("records.jsonl"));
+  log_ = field(QStringLiteral("JSON log:"), kProductionLogId);
   layout->setRowStretch(row, 1);
 }
 
