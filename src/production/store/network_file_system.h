@@ -8,10 +8,10 @@
 namespace velmora {
 
 // Where `utf8_path` (a file, or the folder it is to be made in) lies when that place is shared
-// between hosts, in words for a message: "a network file system (nfs)", "a network drive
-// (Z:)"; none when it is local. SQLite's locks are only as good as the file system's, and over
-// a network they are not: two hosts on one file would both write. Throws SqlError when the
-// place cannot be told.
+// between hosts, in words for a message: "a network file system (nfs)", "a network share
+// (\\server\share)", "a network drive (Z:\)"; none when it is local. SQLite's locks are only
+// as good as the file system's, and over a network they are not: two hosts on one file would
+// both write. Throws SqlError when the place cannot be told.
 [[nodiscard]] std::optional<std::string> NetworkPlaceOf(const std::string& utf8_path);
 
 #ifndef _WIN32

@@ -1,9 +1,11 @@
 #include <windows.h>
 
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "production/store/process_token.h"
 
@@ -25,19 +27,30 @@ std::string Token(DWORD pid, std::uint64_t created) {
   return std::string(kSystem) + "/" + std::to_string(pid) + "/" + std::to_string(created);
 }
 
+// A field of decimal digits alone, as Token writes it: no sign, blank or anything after them.
+template <typename Number>
+std::optional<Number> DecimalField(std::string_view field) {
+  Number number{};
+  const char* const end = field.data() + field.size();
+  const auto [stop, error] = std::from_chars(field.data(), end, number);
+  if (field.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
 struct HandleCloser {
   void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
 };
 using ProcessHandle = std::unique_ptr<void, HandleCloser>;
 
 // Whether the process `pid` that started at `created` still runs. A process that cannot be
-// opened for want of rights still runs: its numbers stay with it.
+// opened for want of rights still runs: its numbers stay with it. An ended process whose object
+// some handle still holds keeps its id until then: its end is read from the object itself,
+// signalled once it ends (its exit code cannot tell: a process may end with STILL_ACTIVE's 259).
 bool Runs(DWORD pid, std::uint64_t created) {
-  const ProcessHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  const ProcessHandle process(
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid));
   if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
-  DWORD code = 0;
-  // Ended, but still held open by some handle: its id is not yet given to another process.
-  if (GetExitCodeProcess(process.get(), &code) && code != STILL_ACTIVE) return false;
+  if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) return false;
   const std::optional<std::uint64_t> started = CreationTime(process.get());
   return !started || *started == created;
 }
@@ -51,18 +64,16 @@ std::string ThisProcessToken() {
 }
 
 bool ProcessRuns(std::string_view token) {
+  // "windows/PID/CREATED", every field whole: a token of another form names no process here.
   const std::size_t first = token.find('/');
+  if (first == std::string_view::npos || token.substr(0, first) != kSystem) return false;
   const std::size_t second = token.find('/', first + 1);
-  if (first == std::string_view::npos || second == std::string_view::npos) return false;
-  if (token.substr(0, first) != kSystem) return false;
-  try {
-    const unsigned long pid = std::stoul(std::string(token.substr(first + 1, second - first - 1)));
-    const unsigned long long created = std::stoull(std::string(token.substr(second + 1)));
-    if (pid == 0 || pid > MAXDWORD) return false;
-    return Runs(static_cast<DWORD>(pid), created);
-  } catch (const std::exception&) {
-    return false;
-  }
+  if (second == std::string_view::npos) return false;
+  const std::optional<DWORD> pid = DecimalField<DWORD>(token.substr(first + 1, second - first - 1));
+  const std::optional<std::uint64_t> created =
+      DecimalField<std::uint64_t>(token.substr(second + 1));
+  if (!pid || *pid == 0 || !created) return false;
+  return Runs(*pid, *created);
 }
 
 }  // namespace velmora
