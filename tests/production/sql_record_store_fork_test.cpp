@@ -118,8 +118,7 @@ TEST_P(SqlRecordStoreTest, AStationKilledWhileItsRecordWaitsLeavesItsNumberVoid)
   // Another program takes the write lock; the station, told to go on, records its pass.
   const std::unique_ptr<SqlConnection> holder = db_.Connect();
   holder->Begin(SqlConnection::Durability::kFlushed);
-  if (GetParam() == RecordTarget::Kind::kPostgres)
-    holder->Run("LOCK TABLE chips IN ACCESS EXCLUSIVE MODE");
+  if (testing::IsServer(GetParam())) holder->Run("LOCK TABLE chips IN ACCESS EXCLUSIVE MODE");
   ASSERT_EQ(write(to_child[1], &byte, 1), 1);
   kill(child, SIGKILL);
   int status = 0;

@@ -297,18 +297,21 @@ TEST_P(SqlRecordStoreTest, ARangeKeepsItsFormatAddressAndEnd) {
       << error;
 }
 
-#ifdef VELMORA_WITH_POSTGRESQL
+#if defined(VELMORA_WITH_POSTGRESQL) || defined(VELMORA_WITH_ODBC)
+
+// The cases of a PostgreSQL server, through each client this build has (libpq, ODBC).
+class ServerRecordStoreTest : public ::testing::TestWithParam<RecordTarget::Kind> {};
 
 // A connection the server ends (a restart, a network cut) ends the store: a quiet new one would
 // not hold the lock that stands for the station's reserved numbers.
-TEST(PostgresRecordStore, ALostConnectionIsNotQuietlyMadeAgain) {
-  const Database db(RecordTarget::Kind::kPostgres);
+TEST_P(ServerRecordStoreTest, ALostConnectionIsNotQuietlyMadeAgain) {
+  const Database db(GetParam());
   const std::unique_ptr<SqlRecordStore> store = Station(db, Counting("board-a", 1));
   ASSERT_TRUE(store);
   Record(*store, Reserved(*store), ChipResult::kPass);
   db.Connect()->Run(
       "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-      "WHERE datname = 'records' AND pid <> pg_backend_pid()");
+      "WHERE datname = current_database() AND pid <> pg_backend_pid()");
   // Between two rounds (no transaction open; asked again, as after the next round), then at
   // the next chip's start.
   std::string error;
@@ -325,7 +328,7 @@ std::vector<std::string> SessionBackends(const Database& db) {
   for (const SqlRow& row :
        db.Connect()->Run("SELECT l.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
                          "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 "
-                         "ORDER BY a.backend_start"))
+                         "AND a.datname = current_database() ORDER BY a.backend_start"))
     pids.push_back(row[0].value_or(""));
   return pids;
 }
@@ -336,8 +339,8 @@ void Terminate(const Database& db, const std::string& pid) {
 
 // A station's sockets at once share its connections to a server, and open more: its numbers
 // stay its own while any of them lives, and go back only once the last has gone.
-TEST(PostgresRecordStore, AStationsNumbersStayWhileAnyOfItsConnectionsLives) {
-  const Database db(RecordTarget::Kind::kPostgres);
+TEST_P(ServerRecordStoreTest, AStationsNumbersStayWhileAnyOfItsConnectionsLives) {
+  const Database db(GetParam());
   const std::unique_ptr<SqlRecordStore> station = Station(db, Counting("board-a", 1));
   ASSERT_TRUE(station);
   for (int tries = 0; tries < 100 && SessionBackends(db).size() < 2; ++tries) {
@@ -368,7 +371,11 @@ TEST(PostgresRecordStore, AStationsNumbersStayWhileAnyOfItsConnectionsLives) {
   EXPECT_EQ(number, held) << "given back once the station's last connection went";
 }
 
-#endif  // VELMORA_WITH_POSTGRESQL
+INSTANTIATE_TEST_SUITE_P(Servers, ServerRecordStoreTest,
+                         ::testing::ValuesIn(testing::ServerKinds()),
+                         [](const auto& info) { return testing::KindName(info.param); });
+
+#endif  // VELMORA_WITH_POSTGRESQL || VELMORA_WITH_ODBC
 
 INSTANTIATE_TEST_SUITE_P(Databases, SqlRecordStoreTest,
                          ::testing::ValuesIn(testing::BuiltInKinds()),

@@ -10,8 +10,18 @@
 namespace velmora {
 namespace {
 
-// The driver manager's word for a driver or data source it does not know.
-constexpr std::string_view kNoSuchDriver = "IM002";
+// Whether the driver manager found no driver to connect through: Windows' says so with IM002
+// (no such data source or driver) or IM003 (its library would not load); unixODBC, for a
+// driver it does not know, tries the name as a library's file and warns alone (01000) that it
+// cannot open it.
+bool NoSuchDriver(const OdbcError& failure) {
+  const std::vector<OdbcDiagnostic>& diagnostics = failure.Diagnostics();
+  return failure.HasState("IM002") || failure.HasState("IM003") ||
+         (!diagnostics.empty() &&
+          std::all_of(diagnostics.begin(), diagnostics.end(), [](const OdbcDiagnostic& diagnostic) {
+            return diagnostic.state == "01000";
+          }));
+}
 // A field is read in pieces of this many characters (the last one is the ending zero).
 constexpr std::size_t kFieldPiece = 512;
 
@@ -129,7 +139,11 @@ void OdbcConnection::Connect(const std::vector<std::string>& attempts) {
       return;
     }
     const OdbcError failure("no connection through ODBC", connection_->Diagnostics());
-    if (!failure.HasState(kNoSuchDriver) || i + 1 == attempts.size()) throw failure;
+    if (!NoSuchDriver(failure)) throw failure;
+    if (i + 1 == attempts.size())
+      throw OdbcError(
+          "no connection through ODBC: the driver or data source named is not installed",
+          failure.Diagnostics());
   }
   throw SqlError("no ODBC connection string to try");
 }

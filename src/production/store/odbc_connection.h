@@ -22,8 +22,8 @@ namespace velmora {
 class OdbcConnection : public SqlConnection {
  public:
   // Tries the connection strings in turn (see OdbcConnectionAttempts), going on to the next only
-  // when the driver manager has no driver of the name given (SQLSTATE IM002). Throws SqlError
-  // when none connects, and when the data source is not a PostgreSQL server.
+  // when the driver manager has no driver of the name given. Throws SqlError when none
+  // connects, and when the data source is not a PostgreSQL server.
   explicit OdbcConnection(const std::vector<std::string>& attempts);
   ~OdbcConnection() override;
   OdbcConnection(const OdbcConnection&) = delete;

@@ -30,8 +30,16 @@ std::optional<std::string> BracedValue(std::string_view text, std::size_t& at) {
   return std::nullopt;
 }
 
-bool NeedsBraces(std::string_view value) {
-  return value.find_first_of(";{}= ") != std::string_view::npos;
+// Braces where a driver (manager) takes them off: around the driver's name, a password and
+// psqlODBC's libpq options, as their documentation writes them. psqlODBC takes any other value
+// as it stands, braces and all: there they go only where they must.
+constexpr std::string_view kBracedKeywords[] = {"Driver", "Pwd", "Password", "pqopt"};
+
+bool NeedsBraces(std::string_view keyword, std::string_view value) {
+  for (const std::string_view braced : kBracedKeywords)
+    if (SameOdbcKeyword(keyword, braced)) return true;
+  return value.find(';') != std::string_view::npos ||
+         (!value.empty() && (value.front() == '{' || value.front() == ' ' || value.back() == ' '));
 }
 
 }  // namespace
@@ -91,7 +99,7 @@ std::string WriteOdbcPairs(const OdbcPairs& pairs) {
   for (const auto& [keyword, value] : pairs) {
     if (!text.empty()) text += ';';
     text += keyword + '=';
-    if (!NeedsBraces(value)) {
+    if (!NeedsBraces(keyword, value)) {
       text += value;
       continue;
     }

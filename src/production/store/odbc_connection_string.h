@@ -23,7 +23,8 @@ using OdbcPairs = std::vector<std::pair<std::string, std::string>>;
 [[nodiscard]] std::optional<std::string> OdbcValue(const OdbcPairs& pairs,
                                                    std::string_view keyword);
 
-// The pairs as a connection string: a value in braces when it needs them.
+// The pairs as a connection string: the driver's name, a password and psqlODBC's libpq options
+// in braces, and any other value that holds a ; or starts with a brace or ends in a space.
 [[nodiscard]] std::string WriteOdbcPairs(const OdbcPairs& pairs);
 
 }  // namespace velmora

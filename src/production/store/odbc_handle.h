@@ -43,6 +43,7 @@ class OdbcError : public SqlError {
   OdbcError(std::string_view what, std::vector<OdbcDiagnostic> diagnostics);
 
   [[nodiscard]] bool HasState(std::string_view state) const;
+  [[nodiscard]] const std::vector<OdbcDiagnostic>& Diagnostics() const { return diagnostics_; }
 
  private:
   std::vector<OdbcDiagnostic> diagnostics_;

@@ -17,8 +17,9 @@ struct MarkedStatement {
 };
 
 // None, with why in `error`, for a statement the markers would read wrongly: a ? of its own
-// outside quotes (the driver would take it for a parameter), a $0, or a quote or comment that
-// does not end. Quotes are '...' (E'...' with backslash escapes), "..." and $tag$...$tag$.
+// outside quotes and comments (the driver would take it for a parameter), a $0, or a quote or
+// comment that does not end. Quotes are '...' (E'...' with backslash escapes), "..." and
+// $tag$...$tag$.
 [[nodiscard]] std::optional<MarkedStatement> MarkParameters(std::string_view statement,
                                                             std::string& error);
 

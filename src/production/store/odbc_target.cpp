@@ -16,17 +16,21 @@ constexpr const char* kPasswordRefused =
 constexpr std::string_view kPasswordKeywords[] = {"Pwd", "Password"};
 constexpr std::string_view kLibpqOptions = "pqopt";
 
-// A limit on a wait of the connection, added where the connection string does not set it:
-// the keepalives find a dead peer of a quiet connection (4 s, then probes 2 s apart, 3 of
-// them), tcp_user_timeout one that leaves sent data unacknowledged, as for libpq's connections.
-struct Limit {
+// What the connection string gets where it does not say otherwise. The keepalives find a dead
+// peer of a quiet connection (4 s, then probes 2 s apart, 3 of them), tcp_user_timeout one that
+// leaves sent data unacknowledged, as for libpq's connections. Protocol's -0 leaves a failed
+// statement's transaction failed, as libpq does, until it is rolled back: psqlODBC would
+// otherwise put each statement of a transaction in a savepoint of its own (two more exchanges
+// a statement) and go on past the failed one, or (-1) roll back and begin anew unasked.
+struct Setting {
   std::string_view keyword;
   std::string_view value;
 };
-constexpr Limit kLimits[] = {
+constexpr Setting kSettings[] = {
     {"KeepaliveTime", "4"},
     {"KeepaliveInterval", "2"},
     {kLibpqOptions, "keepalives_count=3 tcp_user_timeout=10000"},
+    {"Protocol", "7.4-0"},
 };
 
 bool HoldsPassword(const OdbcPairs& pairs) {
@@ -206,6 +210,15 @@ OdbcPairs DriverPairs(const UriParts& parts) {
   return pairs;
 }
 
+// psqlODBC takes a value other than a password as it stands: one that would need braces
+// reaches it with them.
+bool FitsTheDriver(const UriParts& parts) {
+  for (const std::string* value : {&parts.user, &parts.host, &parts.database})
+    if (value->find(';') != std::string::npos || (!value->empty() && value->front() == '{'))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 std::optional<OdbcTarget> ReadOdbcTarget(std::string_view connection, std::string& error) {
@@ -229,15 +242,21 @@ std::optional<OdbcTarget> OdbcTargetFromUri(std::string_view uri, std::string& e
     error = kPasswordRefused;
     return std::nullopt;
   }
+  if (!FitsTheDriver(*parts)) {
+    error =
+        "PostgreSQL's ODBC driver takes no user, host or database name with a ; in it, or "
+        "that starts with {";
+    return std::nullopt;
+  }
   return OdbcTarget{WriteOdbcPairs(DriverPairs(*parts)), Shown(*parts)};
 }
 
 std::vector<std::string> OdbcConnectionAttempts(const std::string& connection,
                                                 const Environment& environment) {
   OdbcPairs pairs = ReadOdbcPairs(connection).value_or(OdbcPairs{});
-  for (const Limit& limit : kLimits)
-    if (!OdbcValue(pairs, limit.keyword))
-      pairs.emplace_back(std::string(limit.keyword), std::string(limit.value));
+  for (const Setting& setting : kSettings)
+    if (!OdbcValue(pairs, setting.keyword))
+      pairs.emplace_back(std::string(setting.keyword), std::string(setting.value));
   if (const char* password = environment("PGPASSWORD"); password && !HoldsPassword(pairs))
     pairs.emplace_back("Pwd", password);
   std::vector<std::string> attempts{WriteOdbcPairs(pairs)};

@@ -39,9 +39,10 @@ struct OdbcTarget {
 using Environment = std::function<const char*(const char*)>;
 
 // The connection strings to try in turn for a target's connection: with PGPASSWORD's password
-// (never shown), and a limit on every wait that the string does not set (a dead server or a
-// cut network found within about 10 s). PostgreSQL's 64-bit Windows driver is tried first by
-// its Windows name, then, where that is not installed, by unixODBC's.
+// (never shown), a limit on every wait that the string does not set (a dead server or a cut
+// network found within about 10 s), and transactions that fail as libpq's do. PostgreSQL's
+// 64-bit Windows driver is tried first by its Windows name, then, where that is not installed,
+// by unixODBC's.
 [[nodiscard]] std::vector<std::string> OdbcConnectionAttempts(const std::string& connection,
                                                               const Environment& environment);
 
