@@ -36,7 +36,7 @@ constexpr DWORD kEndWithinMs = 60'000;
 // at once, as a killed station does: no destructor runs, nothing is given back.
 TEST(WindowsDeadStation, DISABLED_ReservesTwoNumbersWritesOneAndEnds) {
   const std::optional<std::wstring> file = testing::Variable(kDyingStationFile);
-  ASSERT_TRUE(file) << "run by WindowsDeadStation.ItsNumbersGoBackOrVoidAtAnotherStations...";
+  ASSERT_TRUE(file) << "started by the case below, which names the file";
   const std::string location = Narrow(*file);
   std::string error;
   const std::unique_ptr<SqlRecordStore> store =

@@ -79,7 +79,8 @@ TEST(WindowsNetworkPlace, AFileOnANetworkDriveIsRefusedBeforeItIsMade) {
 }
 
 TEST(WindowsNetworkPlace, ADriveThatIsNotThereIsNamed) {
-  const std::optional<wchar_t> letter = testing::FreeDriveLetter();
+  // Below the letters a network drive of the case above takes, which may run at the same time.
+  const std::optional<wchar_t> letter = testing::FreeDriveLetter(L'D', L'M');
   if (!letter) GTEST_SKIP() << "every drive letter is taken";
   const std::string path = std::string{static_cast<char>(*letter), ':', '\\'} + "records.db";
   EXPECT_EQ(Refusal(path).rfind(path + ": cannot tell which drive holds it (", 0), 0u)

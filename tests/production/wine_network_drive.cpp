@@ -5,6 +5,7 @@
 #include <winioctl.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace velmora::testing {
@@ -68,12 +69,15 @@ bool DefineDrive(wchar_t letter, ULONG type, const std::string& unix_folder, DWO
 
 }  // namespace
 
-std::optional<wchar_t> FreeDriveLetter() {
+std::optional<wchar_t> FreeDriveLetter(wchar_t first, wchar_t last) {
   const DWORD drives = GetLogicalDrives();
-  for (wchar_t letter = L'Y'; letter >= L'D'; --letter) {
-    if (!(drives & (1u << (letter - L'A')))) return letter;
+  std::vector<wchar_t> free;
+  for (wchar_t letter = first; letter <= last; ++letter) {
+    if (!(drives & (1u << (letter - L'A')))) free.push_back(letter);
   }
-  return std::nullopt;
+  if (free.empty()) return std::nullopt;
+  std::random_device random;
+  return free[std::uniform_int_distribution<std::size_t>(0, free.size() - 1)(random)];
 }
 
 std::unique_ptr<WineNetworkDrive> WineNetworkDrive::Define(const std::filesystem::path& folder,
@@ -90,7 +94,7 @@ std::unique_ptr<WineNetworkDrive> WineNetworkDrive::Define(const std::filesystem
   }
   const std::string host_folder = unix_folder;
   HeapFree(GetProcessHeap(), 0, unix_folder);
-  const std::optional<wchar_t> letter = FreeDriveLetter();
+  const std::optional<wchar_t> letter = FreeDriveLetter(L'N', L'Y');
   if (!letter) {
     why_not = "every drive letter is taken";
     return nullptr;
