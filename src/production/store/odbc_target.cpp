@@ -78,6 +78,12 @@ struct UriParts {
 constexpr const char* kUnreadable =
     "the PostgreSQL URI cannot be read (postgresql://USER@HOST:PORT/DB)";
 
+// libpq's lists of hosts and ports: comma-separated.
+void AppendListed(std::string& list, std::string_view item) {
+  if (!list.empty()) list += ',';
+  list += item;
+}
+
 // One host[:port], or [address]:port, of the URI's list of hosts.
 bool ReadHost(std::string_view spec, std::string& hosts, std::string& ports) {
   std::string_view host = spec;
@@ -97,8 +103,8 @@ bool ReadHost(std::string_view spec, std::string& hosts, std::string& ports) {
   const std::optional<std::string> name = Decoded(host);
   if (!name || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
-  hosts += (hosts.empty() ? "" : ",") + *name;
-  if (!port.empty()) ports += (ports.empty() ? "" : ",") + std::string(port);
+  AppendListed(hosts, *name);
+  if (!port.empty()) AppendListed(ports, port);
   return true;
 }
 
