@@ -71,7 +71,9 @@ void SqlRecordStore::AllowServerLanes(const RecordTarget& target) {
 void SqlRecordStore::OpenSession(SqlConnection& db) {
   const std::string process = ThisProcessToken();
   if (dialect_ == Dialect::kSqlite && process.empty())
-    throw SqlError("this process cannot be told apart from others (/proc cannot be read)");
+    throw SqlError(
+        "this process cannot be told apart from others (the system does not say when "
+        "it started)");
   session_ = IntegerOf(SingleValue(
       db.Run("INSERT INTO sessions (host, process, started, machine) VALUES ($1, $2, $3, $4) "
              "RETURNING id",
