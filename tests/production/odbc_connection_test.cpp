@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#ifndef _WIN32
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include "production/sql_record_store_fixture.h"
 #include "production/store/odbc_connection_string.h"
@@ -126,6 +134,23 @@ TEST_F(OdbcConnectionTest, AFailedStatementEndsItsTransaction) {
   EXPECT_EQ(SingleValue(connection_->Run("SELECT 2")), "2");
 }
 
+// A unique key checked at the commit fails the commit itself; nothing of the transaction is
+// committed later, and the connection goes on.
+TEST_F(OdbcConnectionTest, ACommitThatFailsLeavesNothingToCommitLater) {
+  connection_->Run("CREATE TABLE t (x INTEGER UNIQUE DEFERRABLE INITIALLY DEFERRED)");
+  connection_->Begin(SqlConnection::Durability::kFlushed);
+  connection_->Run("INSERT INTO t VALUES (1)");
+  connection_->Run("INSERT INTO t VALUES (1)");
+  try {
+    connection_->Commit();
+    ADD_FAILURE() << "a commit against its unique key succeeded";
+  } catch (const SqlError& e) {
+    EXPECT_NE(std::string(e.what()).find("23505"), std::string::npos) << e.what();
+  }
+  connection_->Run("INSERT INTO t VALUES (2)");
+  EXPECT_EQ(SingleValue(db_.Connect()->Run("SELECT string_agg(x::text, ',') FROM t")), "2");
+}
+
 TEST_F(OdbcConnectionTest, TheSessionLimitsItsStatementsAndFlushesCommitsUnlessLazy) {
   EXPECT_EQ(SingleValue(connection_->Run("SHOW statement_timeout")), "20s");
   EXPECT_EQ(SingleValue(connection_->Run("SHOW synchronous_commit")), "on");
@@ -201,6 +226,53 @@ TEST(OdbcConnection, ADataSourceThatIsNotPostgresqlIsRefused) {
     EXPECT_NE(why.find("not PostgreSQL"), std::string::npos) << why;
   }
 }
+
+#ifndef _WIN32
+
+// A listening socket that never accepts: the connection is taken by the kernel, and the server's
+// first word never comes.
+class SilentServer {
+ public:
+  SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    listening_ = socket_ >= 0 &&
+                 ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+                 ::listen(socket_, 8) == 0 &&
+                 ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() {
+    if (socket_ >= 0) ::close(socket_);
+  }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  [[nodiscard]] bool Listening() const { return listening_; }
+  [[nodiscard]] int Port() const { return port_; }
+
+ private:
+  int socket_;
+  bool listening_ = false;
+  int port_ = 0;
+};
+
+TEST(OdbcConnection, AServerThatNeverAnswersIsGivenUpAtTheConnectionsLimit) {
+  const SilentServer server;
+  ASSERT_TRUE(server.Listening());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(OdbcConnection({"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" +
+                               std::to_string(server.Port()) + ";Database=records;Uid=velmora"}),
+               SqlError);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(30)) << "the start of the connection has no limit";
+  std::printf("  the connection was given up after %.1f s\n",
+              std::chrono::duration<double>(took).count());
+}
+
+#endif
 
 }  // namespace
 }  // namespace velmora

@@ -22,6 +22,7 @@ bool NoSuchDriver(const OdbcError& failure) {
             return diagnostic.state == "01000";
           }));
 }
+
 // A field is read in pieces of this many characters (the last one is the ending zero).
 constexpr std::size_t kFieldPiece = 512;
 
@@ -176,6 +177,7 @@ void OdbcConnection::Close() noexcept {
 
 std::vector<SqlRow> OdbcConnection::Run(std::string_view statement,
                                         std::span<const SqlValue> params) {
+  RefuseIfBroken();
   const MarkedStatement marked = Marked(statement, params.size());
   const Bound values(marked.values, params);
   try {
@@ -308,6 +310,7 @@ std::vector<SqlRow> OdbcConnection::RunAlone(std::string_view statement,
 }
 
 void OdbcConnection::Begin(Durability durability) {
+  RefuseIfBroken();
   try {
     if (canceller_->Cancelled() && !session_limited_) {
       SetAutocommit(true);
@@ -325,26 +328,40 @@ void OdbcConnection::Begin(Durability durability) {
 
 void OdbcConnection::Commit() {
   if (!in_transaction_) throw SqlError("no transaction to commit");
-  in_transaction_ = false;  // over whether the commit succeeded or not
-  try {
-    CheckOdbc(SQLEndTran(SQL_HANDLE_DBC, connection_->Get(), SQL_COMMIT), *connection_,
-              "the commit failed");
-    SetAutocommit(true);
-  } catch (const OdbcError& e) {
-    throw SqlError(Why(e));
+  if (SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection_->Get(), SQL_COMMIT))) {
+    in_transaction_ = false;
+    try {
+      SetAutocommit(true);
+    } catch (const OdbcError& e) {
+      throw SqlError(Why(e));
+    }
+    return;
   }
+  const OdbcError failure("the commit failed", connection_->Diagnostics());
+  // Whatever is left of the transaction goes now: autocommit, set again, would commit it unasked.
+  Rollback();
+  throw SqlError(Why(failure));
 }
 
 void OdbcConnection::Rollback() noexcept {
   if (!in_transaction_) return;
   in_transaction_ = false;
-  // A broken connection has rolled back by itself; autocommit, if it cannot be set now, is set
-  // again before the next statement outside a transaction.
-  (void)SQLEndTran(SQL_HANDLE_DBC, connection_->Get(), SQL_ROLLBACK);
+  // A lost connection has rolled back by itself. One that would not roll back is not used
+  // again: autocommit, set again, would commit what it holds.
+  if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection_->Get(), SQL_ROLLBACK))) {
+    broken_ = true;
+    return;
+  }
   try {
     SetAutocommit(true);
   } catch (const SqlError&) {
+    // Set again before the next statement outside a transaction.
   }
+}
+
+void OdbcConnection::RefuseIfBroken() const {
+  if (broken_)
+    throw SqlError("the connection could not roll a transaction back and is not used again");
 }
 
 }  // namespace velmora

@@ -56,6 +56,7 @@ class OdbcConnection : public SqlConnection {
   SqlField Field(unsigned short column);
   bool SendCancel(std::string& error);
   void SetAutocommit(bool on);
+  void RefuseIfBroken() const;
   void LimitLockWaits();
   [[nodiscard]] std::string Why(const OdbcError& failure) const;
 
@@ -66,6 +67,7 @@ class OdbcConnection : public SqlConnection {
   bool connected_ = false;
   bool autocommit_ = true;
   bool in_transaction_ = false;
+  bool broken_ = false;               // a transaction would not roll back
   bool session_limited_ = false;      // the short lock wait set for the session
   bool transaction_limited_ = false;  // ... for the open transaction only
   std::mutex cancel_mutex_;           // a cancel being sent, and whether a statement executes
