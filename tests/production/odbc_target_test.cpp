@@ -107,10 +107,11 @@ TEST(OdbcConnectionString, PairsAreReadAndWrittenWithTheirBraces) {
 }
 
 // The environment a test gives: its variables, and none else.
-Environment Variables(std::map<std::string, std::string> variables) {
-  return [variables = std::move(variables)](const char* name) -> const char* {
+ReadVariable Variables(std::map<std::string, std::string> variables) {
+  return [variables = std::move(variables)](const char* name) -> std::optional<std::string> {
     const auto found = variables.find(name);
-    return found == variables.end() ? nullptr : found->second.c_str();
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
   };
 }
 
@@ -133,9 +134,9 @@ TEST(OdbcConnectionAttempts, AddTheLimitsThePasswordAndTheDriversOtherName) {
         "Protocol=7.4-0"}},
       {"PGPASSWORD's password, in braces",
        "Driver={PostgreSQL Unicode};Server=db.plant",
-       {{"PGPASSWORD", "s3;cret}"}},
+       {{"PGPASSWORD", "s3;cret} é"}},
        {"Driver={PostgreSQL Unicode};Server=db.plant;KeepaliveTime=4;KeepaliveInterval=2;"
-        "pqopt={keepalives_count=3 tcp_user_timeout=10000};Protocol=7.4-0;Pwd={s3;cret}}}"}},
+        "pqopt={keepalives_count=3 tcp_user_timeout=10000};Protocol=7.4-0;Pwd={s3;cret}} é}"}},
       {"Windows' name of the driver, then unixODBC's",
        "Driver={PostgreSQL Unicode(x64)};Server=db.plant",
        {{"PGUSER", "op"}},

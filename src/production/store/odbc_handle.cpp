@@ -22,7 +22,7 @@ SQLSMALLINT HandleTypeOf(OdbcHandle::Type type) {
 // The driver's messages end in a line end now and then, and run over several lines.
 std::string OneLine(std::string text) {
   for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
   while (!text.empty() && text.back() == ' ')
     text.pop_back();
   return text;

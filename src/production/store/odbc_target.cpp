@@ -258,13 +258,14 @@ std::optional<OdbcTarget> OdbcTargetFromUri(std::string_view uri, std::string& e
 }
 
 std::vector<std::string> OdbcConnectionAttempts(const std::string& connection,
-                                                const Environment& environment) {
+                                                const ReadVariable& environment) {
   OdbcPairs pairs = ReadOdbcPairs(connection).value_or(OdbcPairs{});
   for (const Setting& setting : kSettings)
     if (!OdbcValue(pairs, setting.keyword))
       pairs.emplace_back(std::string(setting.keyword), std::string(setting.value));
-  if (const char* password = environment("PGPASSWORD"); password && !HoldsPassword(pairs))
-    pairs.emplace_back("Pwd", password);
+  if (std::optional<std::string> password = environment("PGPASSWORD");
+      password && !HoldsPassword(pairs))
+    pairs.emplace_back("Pwd", std::move(*password));
   std::vector<std::string> attempts{WriteOdbcPairs(pairs)};
   for (auto& [keyword, value] : pairs) {
     if (SameOdbcKeyword(keyword, "Driver") && SameOdbcKeyword(value, kWindowsPostgresDriver)) {

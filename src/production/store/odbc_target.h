@@ -35,8 +35,8 @@ struct OdbcTarget {
 // password, or that asks for what the driver cannot be given.
 [[nodiscard]] std::optional<OdbcTarget> OdbcTargetFromUri(std::string_view uri, std::string& error);
 
-// Reads an environment variable; none when it is not set.
-using Environment = std::function<const char*(const char*)>;
+// Reads an environment variable, in UTF-8; none when it is not set.
+using ReadVariable = std::function<std::optional<std::string>(const char* name)>;
 
 // The connection strings to try in turn for a target's connection: with PGPASSWORD's password
 // (never shown), a limit on every wait that the string does not set (a dead server or a cut
@@ -44,6 +44,6 @@ using Environment = std::function<const char*(const char*)>;
 // 64-bit Windows driver is tried first by its Windows name, then, where that is not installed,
 // by unixODBC's.
 [[nodiscard]] std::vector<std::string> OdbcConnectionAttempts(const std::string& connection,
-                                                              const Environment& environment);
+                                                              const ReadVariable& environment);
 
 }  // namespace velmora

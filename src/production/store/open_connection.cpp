@@ -1,9 +1,9 @@
 #include "production/store/open_connection.h"
 
-#include <cstdlib>
 #include <string>
 
 #ifdef VELMORA_WITH_ODBC
+#include "production/store/environment_variable.h"
 #include "production/store/odbc_connection.h"
 #include "production/store/odbc_target.h"
 #endif
@@ -46,7 +46,7 @@ std::unique_ptr<SqlConnection> OpenPostgres([[maybe_unused]] const RecordTarget&
 std::unique_ptr<SqlConnection> OpenOdbc([[maybe_unused]] const RecordTarget& target) {
 #ifdef VELMORA_WITH_ODBC
   return std::make_unique<OdbcConnection>(
-      OdbcConnectionAttempts(target.location, [](const char* name) { return std::getenv(name); }));
+      OdbcConnectionAttempts(target.location, &EnvironmentVariable));
 #else
   RefuseNotBuilt(Kind::kOdbc);
 #endif
