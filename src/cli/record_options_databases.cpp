@@ -44,6 +44,8 @@ std::string DbHelp() {
     help += " (default: sqlite:velmora-production.db here)";
   if (IsBuiltIn(RecordTarget::Kind::kPostgres))
     help += ". A PostgreSQL password comes from PGPASSWORD or ~/.pgpass, never from here";
+  else if (IsBuiltIn(RecordTarget::Kind::kOdbc))
+    help += ". A PostgreSQL password comes from PGPASSWORD, never from here";
   return help;
 }
 

@@ -5,25 +5,11 @@
 #include <pqxx/nontransaction>
 #include <pqxx/result>
 
+#include "production/store/postgres_limits.h"
 #include "production/store/postgres_options.h"
 
 namespace velmora {
 namespace {
-
-// After a Cancel, the longest any statement waits for another connection's lock: another
-// station's statements hold one for milliseconds, and a person does not notice this.
-constexpr std::chrono::milliseconds kLockWaitAfterCancel{100};
-constexpr const char* kSessionLockLimit = "SET lock_timeout = '100ms'";
-constexpr const char* kTransactionLockLimit = "SET LOCAL lock_timeout = '100ms'";
-// Longer than any statement of the records takes, even one that waits for another station's
-// transaction; a statement still running then waits for something that will not come.
-constexpr const char* kStatementLimit = "SET statement_timeout = '20s'";
-// Whatever the server's default: a commit returns once the server's disk holds it.
-constexpr const char* kFlushedCommits = "SET synchronous_commit TO on";
-
-// The SQLSTATEs of a statement ended by a cancel and of a lock_timeout.
-constexpr std::string_view kQueryCanceled = "57014";
-constexpr std::string_view kLockNotAvailable = "55P03";
 
 const char* FromEnvironment(const char* name) {
   return std::getenv(name);
@@ -45,8 +31,8 @@ std::unique_ptr<PostgresSession> Start(const std::string& conninfo) {
 #pragma GCC diagnostic pop
     {
       pqxx::nontransaction settings(*session);
-      settings.exec(kStatementLimit);
-      settings.exec(kFlushedCommits);
+      settings.exec(std::string(kPostgresStatementLimit));
+      settings.exec(std::string(kPostgresFlushedCommits));
     }
     return session;
   } catch (const std::exception& e) {
@@ -98,7 +84,8 @@ std::string Trimmed(std::string text) {
 
 bool EndedByCancel(const std::exception& failure) {
   const auto* error = dynamic_cast<const pqxx::sql_error*>(&failure);
-  return error && (error->sqlstate() == kQueryCanceled || error->sqlstate() == kLockNotAvailable);
+  return error && (error->sqlstate() == kPostgresQueryCanceled ||
+                   error->sqlstate() == kPostgresLockNotAvailable);
 }
 
 }  // namespace
@@ -106,7 +93,7 @@ bool EndedByCancel(const std::exception& failure) {
 PostgresConnection::PostgresConnection(const std::string& conninfo)
     : session_(Start(conninfo)),
       canceller_([this](std::string& error) { return session_->CancelStatement(error); },
-                 kLockWaitAfterCancel) {}
+                 kPostgresLockWaitAfterCancel) {}
 
 PostgresConnection::~PostgresConnection() {
   Rollback();
@@ -140,10 +127,10 @@ void PostgresConnection::LimitLockWaits(pqxx::transaction_base& transaction) {
   if (!canceller_.Cancelled() || session_limited_) return;
   // A session's setting made in a transaction would go with the transaction's rollback.
   if (!transaction_) {
-    transaction.exec(kSessionLockLimit);
+    transaction.exec(std::string(kPostgresSessionLockLimit));
     session_limited_ = true;
   } else if (!transaction_limited_) {
-    transaction.exec(kTransactionLockLimit);
+    transaction.exec(std::string(kPostgresTransactionLockLimit));
     transaction_limited_ = true;
   }
 }
@@ -173,7 +160,7 @@ void PostgresConnection::Begin(Durability durability) {
     }
     transaction_ = std::make_unique<pqxx::work>(*session_);
     transaction_limited_ = false;
-    if (durability == Durability::kLazy) transaction_->exec("SET LOCAL synchronous_commit TO OFF");
+    if (durability == Durability::kLazy) transaction_->exec(std::string(kPostgresLazyCommit));
   } catch (const std::exception& e) {
     transaction_.reset();
     throw SqlError(Why(e));
