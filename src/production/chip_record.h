@@ -21,6 +21,10 @@ struct JobIdentity {
   std::string image_sha256;     // 64 lower-case hex digits
   std::uint16_t image_sum = 0;  // the 16-bit sum that the window shows
   std::string version;          // of this program
+  // The job file the job was run from, as given, and the SHA-256 of its bytes (64 lower-case
+  // hex digits); both empty for a job set up by its options or a window's panel.
+  std::string job_file;
+  std::string job_file_sha256;
 };
 
 // One chip of one round, as it ended.

@@ -187,7 +187,7 @@ TEST_F(WineCliProduce, ProgramsBothSocketsAndRecordsEachChip) {
   const Bytes image = Image(1000);
   TempDir::WriteTo(work_ / "code.bin", image);
   const RunResult r = Cli({"produce", "--part", std::string(kChipName), "--port", "COM1", "--port",
-                           "COM2", "--rounds", "1", "code.bin"});
+                           "COM2", "--rounds", "1", "--log", "records.jsonl", "code.bin"});
   EXPECT_TRUE(r.finished && r.exit_code == 0) << Describe(r);
   EXPECT_NE(r.out.find("Round 1: 2 passed, 0 failed, 0 no chip"), std::string::npos) << r.out;
 
@@ -197,8 +197,10 @@ TEST_F(WineCliProduce, ProgramsBothSocketsAndRecordsEachChip) {
     EXPECT_EQ(run->end, sim::RunEnd::kFinished) << sim::RunEndName(run->end);
     EXPECT_EQ(run->image, image);
   }
-  // A line per chip, each opened by its Windows name; the window's settings left alone.
-  const Bytes records = ReadFileBytes(work_ / "velmora-production.jsonl");
+  // A row per chip in the default database, and a line per chip in the log, each opened by its
+  // Windows name; the window's settings left alone.
+  EXPECT_TRUE(std::filesystem::exists(work_ / "velmora-production.db"));
+  const Bytes records = ReadFileBytes(work_ / "records.jsonl");
   const std::string text(records.begin(), records.end());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
   EXPECT_NE(text.find(R"("port":"COM2","device":"\\\\.\\COM2")"), std::string::npos) << text;
