@@ -1,5 +1,6 @@
 #include "production/job.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "image/sha256.h"
@@ -52,6 +53,25 @@ bool FieldIsBlank(const std::optional<SerialRule>& rule, std::span<const std::ui
   return false;
 }
 
+// A job file's image, as a loaded code file would have left it; false, after the box a code
+// file too large for the buffer gets, when it does not fit.
+bool TakeImage(const std::vector<std::uint8_t>& bytes, CodeImage& image, DialogView& view) {
+  if (bytes.empty() || bytes.size() > image.CodeBuffer.size()) {
+    view.ReportError(kCodeSizeTooLarge);
+    return false;
+  }
+  std::copy(bytes.begin(), bytes.end(), image.CodeBuffer.begin());
+  image.CodeSize = static_cast<std::uint32_t>(bytes.size());
+  image.CodeChecksum = SumBytes(image.Bytes());
+  image.CodeLastAddress = image.CodeSize - 1;
+  return true;
+}
+
+bool LoadImage(const JobSettings& settings, CodeImage& image, DialogView& view) {
+  if (settings.image) return TakeImage(*settings.image, image, view);
+  return LoadCodeFileOrReport(image, view);
+}
+
 }  // namespace
 
 Job::Job(const JobSettings& settings)
@@ -67,7 +87,7 @@ Job::Job(const JobSettings& settings)
 std::unique_ptr<Job> Job::Load(const JobSettings& settings, DialogView& view) {
   std::unique_ptr<Job> job(new Job(settings));
   // 1. The image, once for the whole job, with the checks of an Update run.
-  if (!LoadCodeFileOrReport(*job->image_, view)) return nullptr;
+  if (!LoadImage(settings, *job->image_, view)) return nullptr;
   if (!CodeFitsPart(settings.part_row, job->image_->CodeLastAddress)) {
     view.ReportError(kCodeSizeTooLarge);
     return nullptr;
@@ -90,6 +110,8 @@ std::unique_ptr<Job> Job::Load(const JobSettings& settings, DialogView& view) {
   identity.image_sha256 = ToHex(*digest);
   identity.image_sum = static_cast<std::uint16_t>(job->image_->CodeChecksum);
   identity.version = VELMORA_VERSION;
+  identity.job_file = settings.job_file;
+  identity.job_file_sha256 = settings.job_file_sha256;
   return job;
 }
 

@@ -31,6 +31,12 @@ struct JobSettings {
   std::span<const DeviceRange> default_devices;
   // The number each chip gets in its own copy of the image; none: every chip gets the image.
   std::optional<SerialRule> serial{};
+  // The bytes to program when the image comes from a job file rather than from `file_path`,
+  // which then only names where they came from.
+  std::optional<std::vector<std::uint8_t>> image{};
+  // The job file the job runs from, as given, and the SHA-256 of its bytes; empty without one.
+  std::string job_file{};
+  std::string job_file_sha256{};
 };
 
 // One socket of the fixture: its port and the device that port opens.
@@ -43,8 +49,9 @@ struct Socket {
 // every socket's thread at once, written by nobody after Load().
 class Job {
  public:
-  // Reads the code file, checks it against the part and digests it. None, after a box on
-  // `view` (and a detail line where the system gave a reason), when it cannot be used.
+  // Reads the code file (or takes the job file's image), checks it against the part and digests it.
+  // None, after a box on `view` (and a detail line where the system gave a reason), when it cannot
+  // be used.
   [[nodiscard]] static std::unique_ptr<Job> Load(const JobSettings& settings, DialogView& view);
 
   [[nodiscard]] const CodeImage& Image() const { return *image_; }
