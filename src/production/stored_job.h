@@ -44,6 +44,9 @@ struct StoredJob {
   std::string version;
   std::string start;
   std::string end;  // "" for a job that was cut off
+  // The job file the job was run from and the SHA-256 of its bytes; "" for a job without one.
+  std::string job_file;
+  std::string job_file_sha256;
   std::vector<StoredChip> chips;
 };
 

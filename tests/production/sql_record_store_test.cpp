@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "production/sql_record_store_fixture.h"
+#include "production/store/record_reader.h"
 
 namespace velmora {
 namespace {
@@ -81,8 +82,77 @@ TEST_P(SqlRecordStoreTest, ALayoutFromANewerProgramIsRefused) {
   db_.Connect()->Run("UPDATE schema_version SET version = 99");
   std::string error;
   EXPECT_FALSE(SqlRecordStore::Open(db_.Target(), error));
-  EXPECT_NE(error.find("newer Velmora (layout 99; this one knows up to 2)"), std::string::npos)
+  EXPECT_NE(error.find("newer Velmora (layout 99; this one knows up to 3)"), std::string::npos)
       << error;
+}
+
+// A job run from a job file keeps the file's name and SHA-256 in its row; one without keeps
+// NULL there, which reads back as "".
+TEST_P(SqlRecordStoreTest, AJobKeepsTheJobFileItWasRunFrom) {
+  JobIdentity from_file = SomeJob();
+  from_file.job_file = "/srv/jobs/board-a rev B.vjob";
+  from_file.job_file_sha256 = std::string(64, 'c');
+  for (const JobIdentity& job : {from_file, SomeJob()}) {
+    const std::unique_ptr<SqlRecordStore> store = db_.Open();
+    ASSERT_TRUE(store);
+    std::string error;
+    ASSERT_TRUE(store->BeginJob(job, error)) << error;
+    ASSERT_TRUE(store->RecordChip(Chip(std::nullopt, ChipResult::kPass), error)) << error;
+    store->EndJob();
+  }
+  const std::unique_ptr<SqlConnection> reader = db_.Connect();
+  const std::vector<SqlRow> rows =
+      reader->Run("SELECT job_file, job_file_sha256 FROM jobs ORDER BY id");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], from_file.job_file);
+  EXPECT_EQ(rows[0][1], from_file.job_file_sha256);
+  EXPECT_FALSE(rows[1][0]) << "NULL for a job without a job file";
+  EXPECT_FALSE(rows[1][1]);
+  const std::vector<StoredJob> jobs = ReadJobs(*reader, {});
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].job_file, from_file.job_file);
+  EXPECT_EQ(jobs[0].job_file_sha256, from_file.job_file_sha256);
+  EXPECT_EQ(jobs[1].job_file, "");
+  EXPECT_EQ(jobs[1].job_file_sha256, "");
+}
+
+// Records laid out by the version before job files (layout 2) gain the two columns when a
+// station first opens them; the jobs already there read as run without a job file.
+TEST_P(SqlRecordStoreTest, RecordsOfTheLayoutBeforeJobFilesAreUpgraded) {
+  std::string error;
+  {
+    const std::unique_ptr<SqlRecordStore> store = db_.Open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->BeginJob(SomeJob(), error)) << error;
+    ASSERT_TRUE(store->RecordChip(Chip(std::nullopt, ChipResult::kPass), error)) << error;
+    store->EndJob();
+  }
+  {
+    // What layout 2 left: the jobs table without the job file's columns.
+    const std::unique_ptr<SqlConnection> older = db_.Connect();
+    older->Run("ALTER TABLE jobs DROP COLUMN job_file");
+    older->Run("ALTER TABLE jobs DROP COLUMN job_file_sha256");
+    older->Run("UPDATE schema_version SET version = 2");
+  }
+  JobIdentity from_file = SomeJob();
+  from_file.job_file = "board-a.vjob";
+  from_file.job_file_sha256 = std::string(64, 'd');
+  {
+    const std::unique_ptr<SqlRecordStore> store = db_.Open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->BeginJob(from_file, error)) << error;
+    ASSERT_TRUE(store->RecordChip(Chip(std::nullopt, ChipResult::kPass), error)) << error;
+    store->EndJob();
+  }
+  const std::unique_ptr<SqlConnection> reader = db_.Connect();
+  EXPECT_EQ(SingleValue(reader->Run("SELECT version FROM schema_version")), "3");
+  const std::vector<StoredJob> jobs = ReadJobs(*reader, {});
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].job_file, "");
+  EXPECT_EQ(jobs[0].job_file_sha256, "");
+  EXPECT_EQ(jobs[0].chips.size(), 1u);
+  EXPECT_EQ(jobs[1].job_file, "board-a.vjob");
+  EXPECT_EQ(jobs[1].job_file_sha256, from_file.job_file_sha256);
 }
 
 TEST_P(SqlRecordStoreTest, AFailedChipsNumberGoesToTheNextChipSoPassedNumbersHaveNoGaps) {

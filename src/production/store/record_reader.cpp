@@ -36,6 +36,8 @@ StoredJob JobOf(const SqlRow& row) {
   // A range with a step of its own; anything else counts one by one.
   if (row[13] && IntegerOf(row[13]) > 0) job.serial_step = IntegerOf(row[13]);
   job.serial_list = row[14] == std::string(kListRangeKind);
+  job.job_file = Text(row[15]);
+  job.job_file_sha256 = Text(row[16]);
   return job;
 }
 
@@ -140,7 +142,8 @@ std::vector<StoredJob> ReadJobs(SqlConnection& connection, const RecordFilter& f
   for (const SqlRow& row : connection.Run(
            "SELECT DISTINCT j.id, j.station, j.user_name, j.part, j.file, j.image_size, "
            "j.image_sha256, j.image_sum, j.serial_range, j.serial_rule, j.version, j.started, "
-           "j.ended, r.step, r.kind FROM jobs j JOIN chips c ON c.job = j.id "
+           "j.ended, r.step, r.kind, j.job_file, j.job_file_sha256 FROM jobs j JOIN chips c ON "
+           "c.job = j.id "
            "LEFT JOIN serial_ranges r ON r.name = j.serial_range WHERE " +
                chosen + " ORDER BY j.id",
            {job, since})) {

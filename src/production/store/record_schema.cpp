@@ -50,6 +50,14 @@ constexpr std::array<std::string_view, 8> kLayout2 = {
     "UPDATE schema_version SET version = 2",
 };
 
+// Layout 3: the job file a job was run from, by name and by the SHA-256 of its bytes (NULL for
+// a job set up by its options or a window's panel).
+constexpr std::array<std::string_view, 3> kLayout3 = {
+    "ALTER TABLE jobs ADD COLUMN job_file TEXT",
+    "ALTER TABLE jobs ADD COLUMN job_file_sha256 TEXT",
+    "UPDATE schema_version SET version = 3",
+};
+
 std::string InDialect(std::string_view statement, Dialect dialect) {
   constexpr std::string_view kId = "{id}";
   std::string text(statement);
@@ -113,6 +121,10 @@ void PrepareRecordSchema(SqlConnection& connection) {
   }
   if (version < 2) {
     for (const std::string_view statement : kLayout2)
+      connection.Run(statement);
+  }
+  if (version < 3) {
+    for (const std::string_view statement : kLayout3)
       connection.Run(statement);
   }
   transaction.Commit();

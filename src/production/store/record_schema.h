@@ -12,7 +12,7 @@ inline constexpr std::string_view kCountedRangeKind = "number";
 inline constexpr std::string_view kListRangeKind = "list";
 
 // The layout of the records' tables that this program writes.
-inline constexpr std::int64_t kRecordSchemaVersion = 2;
+inline constexpr std::int64_t kRecordSchemaVersion = 3;
 
 // Makes the tables in a database that has none and upgrades those of an older layout, one
 // version after another, all in one transaction. Throws SqlError, also for a database

@@ -90,10 +90,12 @@ bool SqlRecordStore::BeginJob(const JobIdentity& job, std::string& error) {
     const SqlValue rule = TextOrNull(range_.has_value(), range_ ? range_->Text() : "");
     job_ = IntegerOf(SingleValue(db.Run(
         "INSERT INTO jobs (station, user_name, part, file, image_size, image_sha256, image_sum, "
-        "serial_range, serial_rule, version, started) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) RETURNING id",
+        "serial_range, serial_rule, version, started, job_file, job_file_sha256) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13) RETURNING id",
         {job.station, job.user, job.part, job.file, std::int64_t{job.image_size}, job.image_sha256,
-         std::int64_t{job.image_sum}, range, rule, job.version, Now()})));
+         std::int64_t{job.image_sum}, range, rule, job.version, Now(),
+         TextOrNull(!job.job_file.empty(), job.job_file),
+         TextOrNull(!job.job_file_sha256.empty(), job.job_file_sha256)})));
     return true;
   } catch (const SqlError& e) {
     lease.Failed();
