@@ -12,15 +12,18 @@ namespace {
 
 using namespace std::chrono;
 
+// A job set up by its options: no job file.
 JobIdentity SomeJob() {
-  return {"bench-3",
-          "op",
-          "KX111",
-          "/home/op/fw.hex",
-          300,
-          "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08",
-          0x1A2B,
-          "1.2.3"};
+  JobIdentity job;
+  job.station = "bench-3";
+  job.user = "op";
+  job.part = "KX111";
+  job.file = "/home/op/fw.hex";
+  job.image_size = 300;
+  job.image_sha256 = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+  job.image_sum = 0x1A2B;
+  job.version = "1.2.3";
+  return job;
 }
 
 ChipRecord FailedChip() {
@@ -46,6 +49,23 @@ TEST(ChipJson, OneLineWithEveryKeyInOrder) {
             R"("error":"Erase error ! / Program error, please try again !",)"
             R"("start":"2026-12-17T09:05:00.007Z","end":"2026-12-17T09:05:02.352Z",)"
             R"("duration_s":2.345,"version":"1.2.3"})");
+}
+
+TEST(ChipJson, AJobFromAJobFileNamesItAfterTheImage) {
+  JobIdentity job = SomeJob();
+  job.job_file = "/srv/jobs/board-a.vjob";
+  job.job_file_sha256 = std::string(64, 'c');
+  EXPECT_EQ(
+      ChipJsonLine(job, FailedChip()),
+      R"({"station":"bench-3","port":"COM2","device":"/dev/ttyUSB1","round":3,)"
+      R"("part":"KX111","file":"/home/op/fw.hex","image_size":300,)"
+      R"("image_sha256":"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08",)"
+      R"("image_sum":6699,"job_file":"/srv/jobs/board-a.vjob",)"
+      R"("job_file_sha256":"cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",)"
+      R"("result":"fail","step":"block 17",)"
+      R"("error":"Erase error ! / Program error, please try again !",)"
+      R"("start":"2026-12-17T09:05:00.007Z","end":"2026-12-17T09:05:02.352Z",)"
+      R"("duration_s":2.345,"version":"1.2.3"})");
 }
 
 TEST(ChipJson, NamesThatNeedEscapingStayOneParsableLine) {

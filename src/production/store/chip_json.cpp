@@ -19,6 +19,12 @@ std::string ChipJsonLine(const JobIdentity& job, const ChipRecord& chip) {
   line["image_size"] = job.image_size;
   line["image_sha256"] = job.image_sha256;
   line["image_sum"] = job.image_sum;
+  // The job file the job was run from; a job set up by its options has none, and its lines
+  // keep the keys they always had.
+  if (!job.job_file.empty()) {
+    line["job_file"] = job.job_file;
+    line["job_file_sha256"] = job.job_file_sha256;
+  }
   if (chip.serial_number) {
     // The chip's own number, and the sum of its own image, which the number changes.
     line["serial"] = chip.serial;
