@@ -1,6 +1,7 @@
 #include "cli/command.h"
 #include "cli/database_commands.h"
 #include "cli/info_command.h"
+#include "cli/job_command.h"
 #include "cli/parts_command.h"
 #include "cli/ports_command.h"
 #include "cli/produce_command.h"
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands(const Interrupts& interrupts)
   commands.push_back(std::make_unique<PortsCommand>());
   commands.push_back(std::make_unique<UpdateCommand>(interrupts.First()));
   commands.push_back(std::make_unique<ProduceCommand>(interrupts));
+  commands.push_back(std::make_unique<JobCommand>());
   AddDatabaseCommands(commands);
   return commands;
 }

@@ -1,6 +1,5 @@
 #include "cli/produce_command.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "app/port_probe.h"
@@ -13,6 +12,8 @@
 #include "cli/next_round.h"
 #include "cli/port_diagnosis.h"
 #include "cli/produce_display.h"
+#include "cli/produce_job_file.h"
+#include "cli/produce_options.h"
 #include "cli/production_text.h"
 #include "cli/record_options.h"
 #include "cli/socket_choice.h"
@@ -20,6 +21,7 @@
 #include "image/code_image.h"
 #include "isp/part_catalogue.h"
 #include "production/job.h"
+#include "production/job_file.h"
 #include "production/station.h"
 #include "serial/com_device.h"
 
@@ -29,24 +31,12 @@ namespace {
 constexpr const char* kCommand = "produce";
 
 constexpr const char* kReplacePrompt = "Replace the chips, then press Enter (q and Enter to stop)";
-// The longest wait for a chip that --detect-seconds takes: a shift.
-constexpr double kLongestDetectSeconds = 12 * 3600;
 
 std::vector<std::string> Shown(std::span<const Socket> sockets) {
   std::vector<std::string> ports;
   for (const Socket& socket : sockets)
     ports.emplace_back(socket.port.Shown());
   return ports;
-}
-
-// The part named, else the part of the last Update run in this folder, else the default.
-std::optional<std::size_t> PartRow(const std::optional<std::string>& name,
-                                   const std::filesystem::path& folder) {
-  if (name) return FindPart(*name);
-  const Settings settings{folder, {}, 0};
-  const std::optional<std::uint8_t> saved = PeekPartSetting(settings);
-  if (saved && *saved < PartCatalogue.size()) return *saved;
-  return DefaultPartIndex;
 }
 
 // Waits for what starts the next round; false when the job is to end instead.
@@ -85,53 +75,54 @@ void EndForNumbers(const Station& station, ProduceDisplay& display, const Serial
 }  // namespace
 
 CLI::App* ProduceCommand::Register(CLI::App& app) {
-  CLI::App* produce = app.add_subcommand(
+  command_ = app.add_subcommand(
       "produce",
       "Program FILE into a chip on every PORT at once, round after round, with a "
       "record of every chip");
-  produce->add_option("--part", part_,
-                      "Part name, as 'velmora-cli parts' lists them (default: the part of the "
-                      "last update in this folder)");
-  produce
-      ->add_option("--port", ports_,
-                   "A socket's serial port, as 'velmora-cli ports' lists them; repeat for "
-                   "each socket, or 'all' for every port found")
-      ->required()
-      ->expected(1)  // one port an option, so that FILE is never taken for another
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->type_name("COMn");
-  produce->add_option("--rounds", rounds_, "End the job after N rounds")
-      ->check(CLI::PositiveNumber)
-      ->type_name("N");
-  produce
-      ->add_option("--next", next_,
-                   "What starts the next round: 'enter' (a line on standard input; q or the "
-                   "end of input ends the job) or 'auto=SECONDS' after the last round ended")
-      ->capture_default_str();
-  produce
-      ->add_option("--detect-seconds", detect_seconds_,
-                   "How long each socket waits for its chip (default: the 600 probes of an "
-                   "update, about 2 s)")
-      ->check(CLI::Range(0.1, kLongestDetectSeconds))
-      ->type_name("S");
-  RegisterRecordOptions(*produce, record_choice_);
-  produce->footer(RecordHelpFooter());
-  AddFormatOption(*produce, format_);
-  produce->add_option("FILE", file_, "Intel HEX or raw binary code file")->required();
-  return produce;
+  RegisterProduceOptions(*command_, options_);
+  command_
+      ->add_option("--job-file", job_file_,
+                   "Run the job saved in FILE.vjob by 'velmora-cli job save': its image, part, "
+                   "numbers and records; --port, --rounds and --next may adapt it to the "
+                   "fixture at hand")
+      ->type_name("FILE.vjob");
+  return command_;
 }
 
 int ProduceCommand::Run() {
-  // 1. The command line: part, sockets, rounds.
+  // 1. The command line, or the job file and what the command line adapts of it: part,
+  // sockets, rounds.
   const std::filesystem::path folder = CaptureSettingsFolder();
-  const std::optional<std::size_t> part = PartRow(part_, folder);
-  if (!part) return UsageError(kCommand, "unknown part '" + *part_ + "' (see velmora-cli parts)");
-  const std::optional<NextRound> next = ParseNextRound(next_);
+  std::optional<LoadedJobFile> from_file;
+  if (job_file_) {
+    const std::string refused = RefusedBesideJobFile(*command_);
+    if (!refused.empty())
+      return UsageError(kCommand, refused +
+                                      " cannot be given with --job-file: the job file "
+                                      "fixes what is programmed and how it is numbered "
+                                      "(--port, --rounds and --next adapt it)");
+    std::string error;
+    from_file = ReadJobFile(*job_file_, error);
+    if (!from_file) {
+      std::fprintf(stderr, "velmora-cli produce: %s\n", error.c_str());
+      return kExitFailure;
+    }
+    TakeJobFile(from_file->job, command_->count("--next") > 0, options_);
+  } else if (!options_.file) {
+    return UsageError(kCommand, "FILE (a code file) or --job-file is required");
+  }
+  if (options_.ports.empty()) return UsageError(kCommand, "--port is required");
+  const std::optional<std::size_t> part = PartRow(options_.part, folder);
+  if (!part)
+    return UsageError(kCommand, "unknown part '" + *options_.part + "' (see velmora-cli parts)");
+  const std::optional<NextRound> next = ParseNextRound(options_.next);
   if (!next)
-    return UsageError(kCommand, "--next takes 'enter' or 'auto=SECONDS', not '" + next_ + "'");
+    return UsageError(kCommand,
+                      "--next takes 'enter' or 'auto=SECONDS', not '" + options_.next + "'");
   const ComPortMapper mapper(folder, SystemDeviceTable());
   const ComPortList found = EnumerateComPorts(mapper);
-  const SocketChoice sockets = ChooseSockets(ports_, std::span(found.rows).first(found.Count()));
+  const SocketChoice sockets =
+      ChooseSockets(options_.ports, std::span(found.rows).first(found.Count()));
   if (!sockets.error.empty()) {
     std::string message = sockets.error;
     if (!sockets.missing_port.empty()) {
@@ -144,15 +135,25 @@ int ProduceCommand::Run() {
   // 2. The job: the numbering rule, the image loaded and checked once, then its record begun;
   // no chip is touched before all succeeded.
   std::string error;
-  JobRecords records(record_choice_);
+  JobRecords records(options_.record_choice);
   JobRecords::Problem problem = JobRecords::Problem::kNone;
-  const std::optional<SerialRule> rule = records.Rule(*part, error, problem);
+  const std::optional<SerialRule> rule =
+      from_file ? from_file->job.serial : records.Rule(*part, error, problem);
   if (problem == JobRecords::Problem::kUsage) return UsageError(kCommand, error);
-  const CodeFileChoice choice = ChooseCodeFile(file_, format_);
-  JobSettings settings{choice.full_path, choice.is_hex,       *part, sockets.ports, std::nullopt,
-                       folder,           SystemDeviceTable(), rule};
-  if (detect_seconds_) {
-    settings.detect_window = std::chrono::milliseconds(std::lround(*detect_seconds_ * 1000));
+  const CodeFileChoice choice = from_file ? CodeFileChoice{from_file->job.code_file, false}
+                                          : ChooseCodeFile(*options_.file, options_.format);
+  JobSettings settings{choice.full_path,
+                       choice.is_hex,
+                       *part,
+                       sockets.ports,
+                       DetectWindow(options_.detect_seconds),
+                       folder,
+                       SystemDeviceTable(),
+                       rule};
+  if (from_file) {
+    settings.image = from_file->job.image;
+    settings.job_file = *job_file_;
+    settings.job_file_sha256 = from_file->file_sha256;
   }
   ConsoleView load_view(false);
   const std::unique_ptr<Job> job = Job::Load(settings, load_view);
@@ -170,6 +171,7 @@ int ProduceCommand::Run() {
   const std::vector<std::string> ports = Shown(job->Sockets());
   ProduceDisplay display(stdout, CanRedrawInPlace(stdout), ports, interrupts_.First());
   const JobIdentity& identity = job->Identity();
+  if (from_file) display.Say(JobFileLines(from_file->job.title, identity));
   display.Say("Job:     " + identity.file + " (" + FormatCodeSize(identity.image_size) + ", sum " +
               FormatChecksum(identity.image_sum) + ") for " + identity.part +
               "\nSHA-256: " + identity.image_sha256 + "\nSockets: " + JoinRows(ports) +
@@ -191,7 +193,9 @@ int ProduceCommand::Run() {
       ReportLostRecord(*failed);
       break;
     }
-    if (interrupts_.First().Requested() || (rounds_ && station.Rounds() >= *rounds_)) break;
+    if (interrupts_.First().Requested() ||
+        (options_.rounds && station.Rounds() >= *options_.rounds))
+      break;
     if (!station.NumbersLeft()) {
       EndForNumbers(station, display, *rule);
       break;

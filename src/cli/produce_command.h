@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/production/job_records.h"
 #include "cli/command.h"
 #include "cli/interrupts.h"
+#include "cli/produce_options.h"
 
 namespace velmora::cli {
 
@@ -15,6 +15,7 @@ namespace velmora::cli {
 //                     [--job NAME --serial-at ADDR (--serial-format FMT --serial-start N
 //                      [--serial-step K] [--serial-end M] | --serial-list FILE)]
 //                     [--format auto|hex|bin] FILE
+// velmora-cli produce --job-file FILE.vjob [--port COMn ...] [--rounds N] [--next ...]
 // A production job: the image on every socket at once, round after round, a record per chip.
 // The first interrupt lets the chips in progress finish and starts no new round; the second
 // stops them at once.
@@ -29,14 +30,9 @@ class ProduceCommand : public Command {
 
  private:
   const Interrupts& interrupts_;
-  std::optional<std::string> part_;
-  std::vector<std::string> ports_;
-  std::optional<unsigned> rounds_;
-  std::string next_ = "enter";
-  std::optional<double> detect_seconds_;
-  RecordChoice record_choice_;
-  std::string format_ = "auto";
-  std::string file_;
+  CLI::App* command_ = nullptr;
+  ProduceOptions options_;
+  std::optional<std::string> job_file_;
 };
 
 }  // namespace velmora::cli
