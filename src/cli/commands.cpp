@@ -13,7 +13,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands(const Interrupts& interrupts)
   std::vector<std::unique_ptr<Command>> commands;
   commands.push_back(std::make_unique<InfoCommand>());
   commands.push_back(std::make_unique<PartsCommand>());
-  commands.push_back(std::make_unique<PortsCommand>());
+  commands.push_back(std::make_unique<PortsCommand>(interrupts.First()));
   commands.push_back(std::make_unique<UpdateCommand>(interrupts.First()));
   commands.push_back(std::make_unique<ProduceCommand>(interrupts));
   commands.push_back(std::make_unique<JobCommand>());

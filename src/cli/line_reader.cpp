@@ -1,5 +1,6 @@
 #include "cli/line_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -45,6 +46,22 @@ LineReader::Outcome LineReader::Next(const StopRequest& stop, std::string& line)
     if (shared_->ended) return Outcome::kEnd;
     if (stop.Requested()) return Outcome::kStopped;
     shared_->arrived.wait_for(lock, kStopCheck);
+  }
+  line = std::move(shared_->lines.front());
+  shared_->lines.pop_front();
+  return Outcome::kLine;
+}
+
+LineReader::Outcome LineReader::NextWithin(std::chrono::milliseconds wait, const StopRequest& stop,
+                                           std::string& line) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  std::unique_lock lock(shared_->mutex);
+  while (shared_->lines.empty()) {
+    if (shared_->ended) return Outcome::kEnd;
+    if (stop.Requested()) return Outcome::kStopped;
+    if (std::chrono::steady_clock::now() >= deadline) return Outcome::kWaiting;
+    shared_->arrived.wait_until(lock,
+                                std::min(deadline, std::chrono::steady_clock::now() + kStopCheck));
   }
   line = std::move(shared_->lines.front());
   shared_->lines.pop_front();

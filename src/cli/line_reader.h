@@ -16,7 +16,7 @@ namespace velmora::cli {
 // can give way to a stop request: a blocking read cannot be interrupted portably.
 class LineReader {
  public:
-  enum class Outcome { kLine, kEnd, kStopped };
+  enum class Outcome { kLine, kEnd, kStopped, kWaiting };
 
   LineReader();
   // The reading thread may still be blocked in a read: it is left behind, detached, and ends
@@ -26,6 +26,10 @@ class LineReader {
   // Waits for the next line (without its line break); kEnd at the end of the input, kStopped
   // as soon as `stop` is requested.
   [[nodiscard]] Outcome Next(const StopRequest& stop, std::string& line);
+  // As Next, but gives up with kWaiting once `wait` has passed without a line: for a loop that
+  // watches something else between lines.
+  [[nodiscard]] Outcome NextWithin(std::chrono::milliseconds wait, const StopRequest& stop,
+                                   std::string& line);
 
  private:
   struct Shared {

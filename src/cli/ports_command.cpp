@@ -36,10 +36,21 @@ void PrintRow(const ComPortName& name, const std::string& device, const std::str
 }  // namespace
 
 CLI::App* PortsCommand::Register(CLI::App& app) {
-  return app.add_subcommand("ports", "List the serial ports that can be opened now");
+  CLI::App* ports = app.add_subcommand("ports", "List the serial ports that can be opened now");
+  learn_ = ports->add_subcommand(
+      "learn", "Pin each socket of a fixture to its adapter: plug them in one by one as asked");
+  learn_->add_option("--from", learn_options_.from, "The first socket's port number (COMn)")
+      ->check(CLI::Range(kFirstComPort, kLastComPort));
+  learn_->add_flag("--replace", learn_options_.replace,
+                   "Learn sockets that are pinned already again, replacing their links");
+  // Where udev's by-id and by-path folders are: tests plug their own adapters there.
+  learn_options_.serial_folder = kSystemSerialFolder;
+  learn_->add_option("--serial-folder", learn_options_.serial_folder)->group("");
+  return ports;
 }
 
 int PortsCommand::Run() {
+  if (learn_->parsed()) return RunPortsLearn(learn_options_, stop_);
   // The working directory is the settings folder: relative paths are resolved against it.
   const ComPortMapper mapper(".", SystemDeviceTable());
   const ComPortList list = EnumerateComPorts(mapper);
