@@ -149,11 +149,11 @@ std::string Joined(const std::vector<std::string>& texts) {
   return joined;
 }
 
-nlohmann::ordered_json TextOrNull(const std::string& text) {
+}  // namespace
+
+nlohmann::ordered_json NullIfEmpty(const std::string& text) {
   return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
 }
-
-}  // namespace
 
 std::string SerialsText(const PortReport& port, const StoredJob& job, std::size_t most_chars) {
   std::vector<std::string> runs;
@@ -224,9 +224,9 @@ nlohmann::ordered_json VoidNumbersJson(const RangeNumbers* range) {
   for (const VoidNumber& number : range->voids) {
     nlohmann::ordered_json json;
     json["number"] = number.number;
-    json["serial"] = TextOrNull(number.serial);
-    json["station"] = TextOrNull(number.station);
-    json["port"] = TextOrNull(number.port);
+    json["serial"] = NullIfEmpty(number.serial);
+    json["station"] = NullIfEmpty(number.station);
+    json["port"] = NullIfEmpty(number.port);
     json["round"] = number.round ? nlohmann::ordered_json(*number.round) : nullptr;
     json["reason"] = number.reason;
     voids.push_back(std::move(json));

@@ -43,6 +43,9 @@ inline constexpr std::size_t kMostSerialsChars = 40;
 [[nodiscard]] nlohmann::ordered_json VoidNumbersJson(const RangeNumbers* range);
 [[nodiscard]] nlohmann::ordered_json UsedTwiceJson(const RangeNumbers* range);
 
+// A text as JSON: null for "", which the records keep for "none".
+[[nodiscard]] nlohmann::ordered_json NullIfEmpty(const std::string& text);
+
 // One line for the error output per number used twice: which, where, and what to do.
 [[nodiscard]] std::vector<std::string> UsedTwiceMessages(const std::vector<RangeNumbers>& ranges);
 

@@ -41,6 +41,8 @@ std::string JobHeading(const StoredJob& job) {
   text += ": " + job.file + " (" + FormatCodeSize(job.image_size) + ", sum " +
           FormatChecksum(job.image_sum) + ") for " + job.part + "\n";
   text += "  SHA-256 " + job.image_sha256 + "\n";
+  if (!job.job_file.empty())
+    text += "  Job file " + job.job_file + ", SHA-256 " + job.job_file_sha256 + "\n";
   text += "  " + job.station + ", " + job.user + ", version " + job.version + ", " +
           ShortTime(job.start) + " to " + (job.end.empty() ? "(cut off)" : ShortTime(job.end)) +
           " UTC\n";
@@ -193,6 +195,8 @@ std::string ReportCsv(const std::vector<JobReport>& reports, bool chips) {
                   "part",
                   "file",
                   "image_sha256",
+                  "job_file",
+                  "job_file_sha256",
                   "port",
                   "chips",
                   "passed",
@@ -224,6 +228,8 @@ std::string ReportCsv(const std::vector<JobReport>& reports, bool chips) {
                        job.part,
                        job.file,
                        job.image_sha256,
+                       job.job_file,
+                       job.job_file_sha256,
                        port->port,
                        std::to_string(port->Chips()),
                        std::to_string(t.passed),
@@ -259,6 +265,8 @@ std::string ReportJson(const std::vector<JobReport>& reports, bool chips) {
     json["image_size"] = job.image_size;
     json["image_sha256"] = job.image_sha256;
     json["image_sum"] = job.image_sum;
+    json["job_file"] = NullIfEmpty(job.job_file);
+    json["job_file_sha256"] = NullIfEmpty(job.job_file_sha256);
     json["serial_rule"] = job.serial_rule;
     json["serial_step"] = job.serial_step;
     json["version"] = job.version;

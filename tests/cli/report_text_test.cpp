@@ -113,6 +113,42 @@ TEST(ReportText, TheThreeForms) {
   EXPECT_EQ(ReportJson({}, false), "[]\n");
 }
 
+// A job run from a job file names it under the job's heading, and in the CSV's and the JSON's
+// own columns; a job without one has no such line, empty fields and nulls.
+TEST(ReportText, TheJobFileInEachForm) {
+  StoredJob from_file = SomeJob();
+  from_file.job_file = "/srv/jobs/board-a.vjob";
+  from_file.job_file_sha256 = std::string(64, 'c');
+  StoredJob without = SomeJob();
+  without.id = 8;
+  const std::vector<StoredJob> jobs = {from_file, without};
+  const std::vector<JobReport> reports = Summarise(jobs);
+  ASSERT_EQ(reports.size(), 2u);
+
+  const std::string table = ReportTable(reports, false);
+  const std::string line =
+      "\n  Job file /srv/jobs/board-a.vjob, SHA-256 " + std::string(64, 'c') + "\n";
+  EXPECT_NE(table.find("\n  SHA-256 " + std::string(64, 'a') + line), std::string::npos)
+      << "below the image's SHA-256\n"
+      << table;
+  EXPECT_EQ(table.find("Job file"), table.rfind("Job file")) << "the other job has none\n" << table;
+
+  const std::string csv = ReportCsv(reports, false);
+  EXPECT_NE(csv.find(",image_sha256,job_file,job_file_sha256,port,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("," + std::string(64, 'a') + ",/srv/jobs/board-a.vjob," +
+                     std::string(64, 'c') + ",COM2,"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("," + std::string(64, 'a') + ",,,COM2,"), std::string::npos) << csv;
+
+  const nlohmann::json json = nlohmann::json::parse(ReportJson(reports, false));
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[0]["job_file"], "/srv/jobs/board-a.vjob");
+  EXPECT_EQ(json[0]["job_file_sha256"], std::string(64, 'c'));
+  EXPECT_TRUE(json[1]["job_file"].is_null());
+  EXPECT_TRUE(json[1]["job_file_sha256"].is_null());
+}
+
 TEST(NumberRuns, NumbersOneStepApartMakeARun) {
   constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
   struct Case {
