@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/held_ports.h"
+#include "app/pinned_ports.h"
 #include "app/port_probe.h"
 #include "cli/exit_codes.h"
 #include "files/utf8_path.h"
@@ -25,6 +26,19 @@ bool IsHeld(const std::vector<HeldPort>& held, const ComPortName& name) {
   for (const HeldPort& port : held)
     if (port.name == name) return true;
   return false;
+}
+
+// The adapter a pinned socket's link names, after its device; nothing for a port without a pin.
+std::string AdapterNote(const std::vector<PinnedPort>& pins, const ComPortName& name) {
+  for (const PinnedPort& pin : pins)
+    if (pin.name == name) return "   " + AdapterName(pin);
+  return {};
+}
+
+bool IsListed(const ComPortList& list, const std::vector<HeldPort>& held, const ComPortName& name) {
+  for (std::size_t row = 0; row < list.Count(); ++row)
+    if (list.rows[row] == name) return true;
+  return IsHeld(held, name);
 }
 
 void PrintRow(const ComPortName& name, const std::string& device, const std::string& note) {
@@ -55,16 +69,25 @@ int PortsCommand::Run() {
   const ComPortMapper mapper(".", SystemDeviceTable());
   const ComPortList list = EnumerateComPorts(mapper);
   const std::vector<HeldPort> held = FindHeldPorts(mapper);
+  const std::vector<PinnedPort> pins = ReadPinnedPorts(PathFromUtf8(".") / kPortsFolderName);
   // 1. The ports that are free, as the window lists them.
   for (std::size_t row = 0; row < list.Count(); ++row) {
     const ComPortName& name = list.rows[row];
     if (IsHeld(held, name)) continue;
-    PrintRow(name, mapper.DevicePath(name).value_or(std::string()), "");
+    PrintRow(name, mapper.DevicePath(name).value_or(std::string()), AdapterNote(pins, name));
   }
   // 2. Then those that other programs hold, with who holds them: a run on one of them fails,
   //    or its holder takes the chip's replies.
   for (const HeldPort& port : held)
-    PrintRow(port.name, port.device, "   held by " + DescribeHolders(port.holders));
+    PrintRow(port.name, port.device,
+             AdapterNote(pins, port.name) + "   held by " + DescribeHolders(port.holders));
+  // 3. Last the sockets whose adapters are not plugged in, so a missing one shows by name.
+  for (const PinnedPort& pin : pins) {
+    if (IsListed(list, held, pin.name)) continue;
+    const std::string_view shown = pin.name.Shown();
+    std::printf("%-6.*s (not plugged in)%s\n", static_cast<int>(shown.size()), shown.data(),
+                AdapterNote(pins, pin.name).c_str());
+  }
   return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }
 

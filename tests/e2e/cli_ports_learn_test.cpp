@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/run_process.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
@@ -241,6 +243,17 @@ TEST_P(PortsLearnTest, PinsTheSocketsAsTheOperatorPlugsThem) {
   }
   EXPECT_EQ(op.End(), 0) << op.output();
   EXPECT_EQ(Pins(), c.pins_after) << op.output();
+  // velmora-cli ports names each pinned socket's adapter, plugged in or not.
+  const testing::ProcessResult ports = testing::RunProcess({VELMORA_CLI_PATH, "ports"}, settings_);
+  EXPECT_EQ(ports.exit_code, 0) << ports.err;
+  for (const auto& [socket, target] : c.pins_after) {
+    const std::string adapter = fs::path(target).filename().string();
+    bool named = false;
+    std::istringstream lines(ports.out);
+    for (std::string line; std::getline(lines, line);)
+      named = named || (line.starts_with(socket + " ") && line.find(adapter) != std::string::npos);
+    EXPECT_TRUE(named) << socket << " " << adapter << "\n" << ports.out;
+  }
   if (const char* picture = std::getenv("VELMORA_LEARN_PICTURE");
       picture != nullptr && std::string(c.name) == "InOrder")
     testing::TempDir::WriteTo(picture,
