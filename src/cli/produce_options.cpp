@@ -24,6 +24,7 @@ void RegisterProduceOptions(CLI::App& command, ProduceOptions& options) {
                   "A socket's serial port, as 'velmora-cli ports' lists them; repeat for "
                   "each socket, or 'all' for every port found")
       ->expected(1)  // one port an option, so that FILE is never taken for another
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->type_name("COMn");
   command.add_option("--rounds", options.rounds, "End the job after N rounds")
