@@ -28,10 +28,18 @@ bool IsHeld(const std::vector<HeldPort>& held, const ComPortName& name) {
   return false;
 }
 
-// The adapter a pinned socket's link names, after its device; nothing for a port without a pin.
+// Whether a pin leads to an adapter's stable name (a by-id or by-path entry, as ports learn
+// makes them), rather than straight to a device or anything else.
+bool NamesAnAdapter(const PinnedPort& pin) {
+  const std::filesystem::path folder = pin.target.parent_path().filename();
+  return folder == "by-id" || folder == "by-path";
+}
+
+// The adapter a pinned socket's link names, after its device; nothing for a port without a pin
+// to an adapter.
 std::string AdapterNote(const std::vector<PinnedPort>& pins, const ComPortName& name) {
   for (const PinnedPort& pin : pins)
-    if (pin.name == name) return "   " + AdapterName(pin);
+    if (pin.name == name && NamesAnAdapter(pin)) return "   " + AdapterName(pin);
   return {};
 }
 
@@ -83,7 +91,7 @@ int PortsCommand::Run() {
              AdapterNote(pins, port.name) + "   held by " + DescribeHolders(port.holders));
   // 3. Last the sockets whose adapters are not plugged in, so a missing one shows by name.
   for (const PinnedPort& pin : pins) {
-    if (IsListed(list, held, pin.name)) continue;
+    if (!NamesAnAdapter(pin) || IsListed(list, held, pin.name)) continue;
     const std::string_view shown = pin.name.Shown();
     std::printf("%-6.*s (not plugged in)%s\n", static_cast<int>(shown.size()), shown.data(),
                 AdapterNote(pins, pin.name).c_str());
