@@ -60,7 +60,8 @@ TEST_F(SerialPortTransferTest, ReadGivesUpAfterTPlusOneMilliseconds) {
 TEST_F(SerialPortTransferTest, ReadTimeOutsSleepInsteadOfUsingTheProcessor) {
   // A probe's read gives up after 3 ms, 600 times in a row when no chip answers. Watching the
   // clock for even the last quarter millisecond of each would use 12.5 ms of processor time
-  // here; asleep, a read uses a few tens of microseconds.
+  // here; asleep, a read uses a few tens of microseconds (with the sanitizers on a loaded
+  // machine, 6.3 ms for the 50 seen once: the bound stays below the 12.5 ms of watching).
   ASSERT_TRUE(OpenCom1(9600, 2));
   const FineTimerScope fine_timer;
   const std::chrono::nanoseconds before = ThreadCpuTime();
@@ -68,7 +69,7 @@ TEST_F(SerialPortTransferTest, ReadTimeOutsSleepInsteadOfUsingTheProcessor) {
     std::uint8_t byte = 0;
     ASSERT_FALSE(port_.ReadComByte(byte));
   }
-  EXPECT_LT(ThreadCpuTime() - before, 6ms);
+  EXPECT_LT(ThreadCpuTime() - before, 9ms);
 }
 
 TEST_F(SerialPortTransferTest, ReadWithTheProgrammingTimeoutWaits1001Milliseconds) {
