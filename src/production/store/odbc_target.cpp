@@ -85,20 +85,20 @@ void AppendListed(std::string& list, std::string_view item) {
 }
 
 // One host[:port], or [address]:port, of the URI's list of hosts.
-bool ReadHost(std::string_view spec, std::string& hosts, std::string& ports) {
-  std::string_view host = spec;
+bool ReadHost(std::string_view host_port, std::string& hosts, std::string& ports) {
+  std::string_view host = host_port;
   std::string_view port;
-  if (!spec.empty() && spec.front() == '[') {
-    const std::size_t close = spec.find(']');
+  if (!host_port.empty() && host_port.front() == '[') {
+    const std::size_t close = host_port.find(']');
     if (close == std::string_view::npos) return false;
-    host = spec.substr(1, close - 1);
-    if (close + 1 < spec.size()) {
-      if (spec[close + 1] != ':') return false;
-      port = spec.substr(close + 2);
+    host = host_port.substr(1, close - 1);
+    if (close + 1 < host_port.size()) {
+      if (host_port[close + 1] != ':') return false;
+      port = host_port.substr(close + 2);
     }
-  } else if (const std::size_t colon = spec.rfind(':'); colon != std::string_view::npos) {
-    host = spec.substr(0, colon);
-    port = spec.substr(colon + 1);
+  } else if (const std::size_t colon = host_port.rfind(':'); colon != std::string_view::npos) {
+    host = host_port.substr(0, colon);
+    port = host_port.substr(colon + 1);
   }
   const std::optional<std::string> name = Decoded(host);
   if (!name || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
